@@ -1,0 +1,3 @@
+#include "RavenikFrmApp.h"
+
+IMPLEMENT_APP(RavenikFrmApp)

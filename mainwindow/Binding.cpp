@@ -1,0 +1,84 @@
+// Showing the model in the controls, copying edits back, and the station banks.
+#include "CallButtonId.h"
+#include "Cp1252.h"
+#include "Model.h"
+#include "RavenikFrm.h"
+#include "TextLimit.h"
+
+namespace {
+
+// A value outside the choice's items leaves it without a selection.
+void SelectValue(wxChoice* choice, unsigned char value)
+{
+    const int index = static_cast<int>(value) - 1;
+    choice->SetSelection(index >= 0 && index < static_cast<int>(choice->GetCount()) ? index : wxNOT_FOUND);
+}
+
+unsigned char SelectedValue(wxChoice* choice)
+{
+    return static_cast<unsigned char>(choice->GetCurrentSelection() + 1);
+}
+
+} // namespace
+
+void RavenikFrm::TablesToControls()
+{
+    const int base = BankBase();
+    for (int row = 1; row <= RowsPerBank; ++row) {
+        const StationRecord& station = StationTable[base + row - 1];
+        const GroupCallRecord& group = GroupCallTable[row - 1];
+        const std::string id = CallButtonIdText(station.address);
+        ShowText(StationEdit(row), FromCp1252(FieldText(station.text)));
+        StationIdEdit(row)->SetValue(id);
+        ShowText(GroupEdit(row), FromCp1252(FieldText(group.text)));
+        SelectValue(GroupKeyChoice(row), group.key);
+        SelectValue(GroupStationChoice(row), group.station);
+    }
+    ShowText(WxEditFernloeschtext, FromCp1252(RemoteDeleteText));
+    ShowText(WxEditPagername, FromCp1252(PagerName));
+}
+
+void RavenikFrm::ControlsToTables()
+{
+    const int base = BankBase();
+    for (int row = 1; row <= RowsPerBank; ++row)
+        StoreText(StationTable[base + row - 1].text, ToCp1252(StationEdit(row)->GetValue()));
+    for (int row = 1; row <= RowsPerBank; ++row)
+        StoreText(GroupCallTable[row - 1].text, ToCp1252(GroupEdit(row)->GetValue()));
+    for (int row = 1; row <= RowsPerBank; ++row)
+        GroupCallTable[row - 1].key = SelectedValue(GroupKeyChoice(row));
+    for (int row = 1; row <= RowsPerBank; ++row)
+        GroupCallTable[row - 1].station = SelectedValue(GroupStationChoice(row));
+    PagerName = ToCp1252(WxEditPagername->GetValue());
+    RemoteDeleteText = ToCp1252(WxEditFernloeschtext->GetValue());
+}
+
+void RavenikFrm::ApplyTextLimits()
+{
+    for (int row = 1; row <= RowsPerBank; ++row)
+        LimitTyping(StationEdit(row), ModelCode != 0 ? 26 : 14);
+    for (int row = 1; row <= RowsPerBank; ++row)
+        LimitTyping(GroupEdit(row), 14);
+}
+
+void RavenikFrm::SwitchBank(int flag17, int flag33, int flag49)
+{
+    // Only the visible station texts are kept; other edits are refreshed from the model.
+    const int oldBase = BankBase();
+    for (int row = 1; row <= RowsPerBank; ++row)
+        StoreText(StationTable[oldBase + row - 1].text, ToCp1252(StationEdit(row)->GetValue()));
+
+    Bank17To32Selected = flag17;
+    Bank33To48Selected = flag33;
+    Bank49To64Selected = flag49;
+    TablesToControls();
+
+    const int base = BankBase();
+    for (int row = 1; row <= RowsPerBank; ++row)
+        StationLabel(row)->SetLabel(wxString::Format("%d", base + row));
+}
+
+void RavenikFrm::OnBank1Selected(wxCommandEvent&) { SwitchBank(0, 0, 0); }
+void RavenikFrm::OnBank2Selected(wxCommandEvent&) { SwitchBank(1, 0, 0); }
+void RavenikFrm::OnBank3Selected(wxCommandEvent&) { SwitchBank(0, 1, 0); }
+void RavenikFrm::OnBank4Selected(wxCommandEvent&) { SwitchBank(0, 0, 1); }

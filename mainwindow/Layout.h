@@ -1,0 +1,88 @@
+// Window ids of the sixteen-row families. The ids are neither consecutive
+// nor evenly spaced, so rows are always found through these tables.
+#pragma once
+
+struct StationRowIds {
+    int label;   // WxStaticText5 .. WxStaticText20
+    int edit;    // WxEditT1 .. WxEditT16
+    int id;      // WxEditID1 .. WxEditID16
+    int learn;   // WxButtonL1 .. WxButtonL16
+    int erase;   // WxButtonE1 .. WxButtonE16
+};
+
+struct GroupRowIds {
+    int label;   // WxStaticText25 .. WxStaticText40
+    int edit;    // WxEditKM1 .. WxEditKM16
+    int key;     // WxChoiceKT1 .. WxChoiceKT16
+    int station; // WxChoiceKS1 .. WxChoiceKS16
+};
+
+extern const StationRowIds StationRowTable[16];
+extern const GroupRowIds GroupRowTable[16];
+
+// Row 1..16 of a "Lernen" or "Löschen" button id, 0 when the id is none of them.
+int RowOfLearnButton(int id);
+int RowOfDeleteButton(int id);
+
+// Fixed ids of the single controls, timers and panels.
+enum ControlId {
+    ID_FRAME = 1,
+    ID_WXPANELDIREKTEINSTELLUNGEN = 1005,
+    ID_WXEDITPAGERNAME = 1006,
+    ID_WXSTATICTEXT1 = 1007,
+    ID_WXCHECKBOXBATTERIESPANNUNG = 1008,
+    ID_WXCHECKBOXSUMMER = 1009,
+    ID_WXCHECKBOXFERNLOESCHUNG = 1010,
+    ID_WXEDITFERNLOESCHTEXT = 1011,
+    ID_WXSTATICTEXT2 = 1012,
+    ID_WXSTATICTEXT3 = 1013,
+    ID_WXPANELDATENHANDLING = 1014,
+    ID_WXGAUGEDATEN = 1015,
+    ID_WXBUTTONPAGERPC = 1016,
+    ID_WXBUTTONPCPAGER = 1017,
+    ID_WXBUTTONOEFFNEN = 1018,
+    ID_WXBUTTONSPEICHERN = 1019,
+    ID_WXSTATICTEXT4 = 1020,
+    ID_WXPANELTISCHSENDER = 1021,
+    ID_WXSTATICTEXT21 = 1241,
+    ID_WXSTATICTEXT22 = 1242,
+    ID_WXGAUGELERNEN = 1243,
+    ID_WXSTATICTEXTZEIT = 1244,
+    ID_WXSTATICTEXT24 = 1247,
+    ID_WXPANELSAMMELRUFE = 1248,
+    ID_WXSTATICTEXT41 = 1487,
+    ID_WXSTATICTEXT42 = 1488,
+    ID_WXSTATICTEXT43 = 1490,
+    ID_WXSTATICTEXT44 = 1543,
+    ID_WXSTATICTEXT45 = 1544,
+    ID_DEVICESEARCHTIMER = 1595,
+    ID_WXRADIOBUTTON1B16 = 1596,
+    ID_WXRADIOBUTTON17B32 = 1597,
+    ID_LEARNTIMER = 1599,
+    ID_WXPANELREPEATER = 1601,
+    ID_WXSTATICTEXTREPEATER = 1602,
+    ID_WXSTATICTEXTSYSL = 1603,
+    ID_WXSTATICTEXTREPL = 1604,
+    ID_WXBUTTONSYSREP = 1605,
+    ID_WXSTATICTEXTSYS = 1606,
+    ID_WXSTATICTEXTREP = 1607,
+    ID_AFTERCONNECTTIMER = 1608,
+    ID_WXRICHTEXTTX = 1609,
+    ID_WXRICHTEXTRX = 1610,
+    ID_WXBUTTONBOOTLOADER = 1611,
+    ID_WXCHECKBOXVIBRATIONSMOTOR = 1613,
+    ID_WXCHECKBOXLEDS = 1614,
+    ID_WXCHECKBOXLADEEMPFANG = 1615,
+    ID_WXCHECKBOXANBLEIBEN = 1616,
+    ID_WXCHECKBOXFLSENDEN = 1617,
+    ID_WXCHECKBOXFLEMPFANGEN = 1618,
+    ID_CONNECTIONWATCHTIMER = 1620,
+    ID_WXPANELVERBINDUNG = 1624,
+    ID_WXSTATICTEXT23 = 1625,
+    ID_WXRADIOBUTTONVERBINDUNG = 1628,
+    ID_WXCHECKBOXGRUPPENMODUS = 1629,
+    ID_WXRADIOBUTTON33B48 = 1630,
+    ID_WXRADIOBUTTON49B64 = 1631,
+    ID_WXCHOICESUMMER = 1632,
+    ID_WXCHECKBOXAUTOUPDATE = 1633,
+};

@@ -1,0 +1,149 @@
+// Finding, opening, watching and closing the pager, and adapting the window
+// to the model that answered.
+#include "../mainwindow/Controls.h"
+#include "../mainwindow/Model.h"
+#include "../mainwindow/RavenikFrm.h"
+#include "Identify.h"
+#include "Link.h"
+
+#include <cstring>
+
+namespace {
+
+void Apply(wxWindow* control, Show state)
+{
+    if (state == Show::Untouched)
+        return;
+    control->Enable(state == Show::Shown);
+    control->Show(state == Show::Shown);
+}
+
+void ShowOnly(wxWindow* control, Show state)
+{
+    if (state != Show::Untouched)
+        control->Show(state == Show::Shown);
+}
+
+} // namespace
+
+void RavenikFrm::OpenPager()
+{
+    hid_free_enumeration(DeviceList);
+    DeviceList = hid_enumerate(PagerVendorId, PagerProductId);
+    if (!DeviceList)
+        return;
+    DeviceHandle = hid_open(PagerVendorId, PagerProductId, nullptr);
+    if (!DeviceHandle) {
+        Connected = 0;
+        return;
+    }
+    hid_set_nonblocking(DeviceHandle, 1);
+    Connected = 1;
+    SetConnectionStatus(1);
+}
+
+void RavenikFrm::IdentifyModel()
+{
+    ModelCode = 0;
+    std::strcpy(CommandBuffer, ">@");
+    if (SendCommand(CommandBuffer))
+        ModelCode = ModelCodeFromReply(ReplyBuffer);
+
+    StationCount = 32;
+    WxGaugeDaten->SetRange(48);
+
+    const Capabilities& caps = CapabilitiesOf(ModelCode);
+    MaxTextLength = caps.maxTextLength;
+    if (caps.stationCount == 64) {
+        StationCount = 64;
+        WxGaugeDaten->SetRange(80);
+    }
+    Apply(WxCheckBoxLEDS, caps.leds);
+    Apply(WxCheckBoxLadeEmpfang, caps.chargeReception);
+    Apply(WxCheckBoxVibrationsmotor, caps.vibration);
+    Apply(WxCheckBoxAnbleiben, caps.stayOn);
+    Apply(WxCheckBoxGruppenmodus, caps.groupMode);
+    ShowOnly(WxCheckBoxSummer, caps.buzzerCheckBox);
+    ShowOnly(WxChoiceSummer, caps.buzzerChoice);
+    ShowOnly(WxRadioButton33B48, caps.upperBanks);
+    ShowOnly(WxRadioButton49B64, caps.upperBanks);
+}
+
+void RavenikFrm::OnDeviceSearchTimer(wxTimerEvent&)
+{
+    OpenPager();
+    if (Connected == 0)
+        return;
+
+    EnableEach({WxCheckBoxBatteriespannung, WxCheckBoxFernloeschung, WxEditPagername, WxCheckBoxSummer, WxEditFernloeschtext, WxCheckBoxVibrationsmotor, WxCheckBoxLEDS, WxCheckBoxLadeEmpfang},
+              true);
+    DeviceSearchTimer->Stop();
+
+    EnableEach({WxButtonOeffnen, WxButtonSpeichern, WxButtonPagerPc, WxButtonPcPager, WxGaugeDaten},
+              true);
+    StartupPending = 1;
+    IdentifyModel();
+    ApplyTextLimits();
+    ReadDirectSettings();
+    AfterConnectTimer->Start(100, wxTIMER_ONE_SHOT);
+}
+
+void RavenikFrm::OnAfterConnectTimer(wxTimerEvent&)
+{
+    if (StartupPending == 1) {
+        IdentifyModel();
+        ReadDirectSettings();
+        CheckRepeater();
+        StartupPending = 0;
+        AfterConnectTimer->Start(5000, wxTIMER_ONE_SHOT);
+        return;
+    }
+    // Back from the repeater clock to the data-handling section, whether or
+    // not the clock was shown.
+    ShowEach({WxPanelRepeater, WxStaticTextRepeater, WxStaticTextRep, WxStaticTextRepL, WxStaticTextSys, WxStaticTextSysL, WxButtonSysRep},
+              false);
+    ShowEach({WxPanelDatenhandling, WxStaticText4, WxButtonOeffnen, WxButtonSpeichern, WxButtonPagerPc, WxButtonPcPager, WxGaugeDaten},
+              true);
+}
+
+void RavenikFrm::OnConnectionWatchTimer(wxTimerEvent&)
+{
+    if (DeviceHandle == nullptr || Busy == 1)
+        return;
+    hid_set_nonblocking(DeviceHandle, 1);
+    if (hid_read(DeviceHandle, RxReport, ReportLength) >= 0)
+        return;
+
+    hid_close(DeviceHandle);
+    DeviceHandle = nullptr;
+    Connected = 0;
+    SetConnectionStatus(0);
+    DeviceSearchTimer->Start(100);
+    DisableSettingsAfterFailure();
+}
+
+void RavenikFrm::OnClose(wxCloseEvent&)
+{
+    if (DeviceHandle) {
+        hid_close(DeviceHandle);
+        DeviceHandle = nullptr;
+    }
+    for (wxTimer* timer : {DeviceSearchTimer, ConnectionWatchTimer, AfterConnectTimer, LearnTimer})
+        timer->Stop();
+    Destroy();
+}
+
+void RavenikFrm::OnBootloaderClick(wxCommandEvent&)
+{
+    std::strcpy(CommandBuffer, ">Bootloader");
+    if (!SendCommand(CommandBuffer)) {
+        ShowTransferError();
+        return;
+    }
+    hid_close(DeviceHandle);
+    DeviceHandle = nullptr;
+    EnableEach({WxCheckBoxBatteriespannung, WxCheckBoxFernloeschung, WxCheckBoxVibrationsmotor, WxCheckBoxLEDS, WxCheckBoxLadeEmpfang, WxCheckBoxAnbleiben, WxCheckBoxSummer, WxEditFernloeschtext, WxEditPagername, WxButtonOeffnen, WxButtonSpeichern, WxButtonPagerPc, WxButtonPcPager},
+              false);
+    WxGaugeDaten->Enable(true);
+    SetConnectionStatus(0);
+}

@@ -1,0 +1,97 @@
+// Reading the settings of the "Direkteinstellungen" section from the pager.
+#include "../mainwindow/Model.h"
+#include "../mainwindow/RavenikFrm.h"
+#include "Link.h"
+#include "Replies.h"
+
+#include <cstring>
+
+bool RavenikFrm::AskPager(const char* command, const char* word)
+{
+    std::strcpy(CommandBuffer, command);
+    return SendCommand(CommandBuffer) && std::strstr(ReplyBuffer, word) != nullptr;
+}
+
+void RavenikFrm::ShowRemoteDeleteMode(int digit)
+{
+    RemoteDeleteBit2 = (digit & 4) ? 1 : 0;
+    const int mode = RemoteDeleteBit2 ? digit - 4 : digit;
+    if (mode == 0) {
+        WxCheckBoxFernloeschung->SetValue(false);
+        WxCheckBoxFLSenden->Show(false);
+        WxCheckBoxFLEmpfangen->Show(false);
+    } else if (mode >= 1 && mode <= 3) {
+        WxCheckBoxFernloeschung->SetValue(true);
+        WxCheckBoxFLSenden->SetValue((mode & 1) != 0);
+        WxCheckBoxFLSenden->Show(true);
+        WxCheckBoxFLEmpfangen->SetValue((mode & 2) != 0);
+        WxCheckBoxFLEmpfangen->Show(true);
+    }
+}
+
+void RavenikFrm::ShowSignalFlags(unsigned value)
+{
+    SignalFlags = static_cast<unsigned char>(value);
+    if (ModelCode > 19)
+        WxChoiceSummer->SetSelection((SignalFlags & 2) ? 0 : (SignalFlags & 8) ? 1 : 2);
+    else
+        WxCheckBoxSummer->SetValue((SignalFlags & 2) != 0);
+    WxCheckBoxVibrationsmotor->SetValue((SignalFlags & 1) != 0);
+    WxCheckBoxLEDS->SetValue((SignalFlags & 4) != 0);
+}
+
+void RavenikFrm::ShowConfigBits(int digit)
+{
+    WxCheckBoxLadeEmpfang->SetValue((digit & 1) != 0);
+    WxCheckBoxAnbleiben->SetValue((digit & 2) != 0);
+    WxCheckBoxGruppenmodus->SetValue((digit & 4) != 0);
+}
+
+void RavenikFrm::ReadDirectSettings()
+{
+    if (AutoUpdate == 0)
+        return;
+    WxRichTextRX->AppendText("Pager Parameter\r\n");
+
+    // A reply with its word but without a ':' has no value to read; it counts
+    // as a failed query rather than reading beyond the reply.
+    bool failed = false;
+    auto valueAt = [](int offset) { return CharAt(ReplyBuffer, FirstColon(ReplyBuffer) + offset); };
+    auto hasColon = [] { return FirstColon(ReplyBuffer) >= 0; };
+    std::string text;
+
+    if (AskPager(">List Modus_Fernloeschung", "Fernloeschung") && hasColon())
+        ShowRemoteDeleteMode(DigitValue(valueAt(1)));
+    else
+        failed = true;
+
+    if (AskPager(">List Text_Fernloeschung", "Text_Fernloeschung") && TextAfterColon(ReplyBuffer, text))
+        RemoteDeleteText = text;
+    else
+        failed = true;
+
+    if (AskPager(">List Adresstext", "Adresstext") && TextAfterColon(ReplyBuffer, text))
+        PagerName = text;
+    else
+        failed = true;
+
+    if (AskPager(">List Debug", "Debug") && hasColon())
+        WxCheckBoxBatteriespannung->SetValue((DigitValue(valueAt(1)) & 1) != 0);
+    else
+        failed = true;
+
+    if (AskPager(">List E_Vibration", "E_Vibration") && hasColon() &&
+        static_cast<unsigned char>(valueAt(3)) >= 33 && static_cast<unsigned char>(valueAt(3)) <= 127)
+        ShowSignalFlags(LeadingNumber(ReplyBuffer + FirstColon(ReplyBuffer) + 1));
+    else
+        failed = true;
+
+    if (AskPager(">List Konfiguration", "Konfiguration") && hasColon())
+        ShowConfigBits(DigitValue(valueAt(1)));
+    else
+        failed = true;
+
+    if (failed)
+        ShowTransferError();
+    TablesToControls();
+}

@@ -1,0 +1,100 @@
+// The repeater check after a connection, and setting the repeater's clock.
+#include "../mainwindow/Controls.h"
+#include "../mainwindow/RavenikFrm.h"
+#include "Link.h"
+#include "Replies.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <wx/datetime.h>
+#include <wx/utils.h>
+
+namespace {
+
+struct RepeaterClockReading {
+    std::time_t calendar = 0;
+    std::tm local = {};
+};
+RepeaterClockReading RepeaterClock;
+
+void TakeLocalTime()
+{
+    RepeaterClock.calendar = std::time(nullptr);
+    localtime_r(&RepeaterClock.calendar, &RepeaterClock.local);
+}
+
+// Two characters of a reply as atoi reads them; the end of the text ends them.
+unsigned TwoDigits(const char* reply, int position)
+{
+    char pair[3] = {CharAt(reply, position), '\0', '\0'};
+    if (pair[0] != '\0')
+        pair[1] = CharAt(reply, position + 1);
+    return LeadingNumber(pair);
+}
+
+wxString HoursMinutes(unsigned hours, unsigned minutes)
+{
+    return wxString::Format("%02u:%02u", hours, minutes);
+}
+
+} // namespace
+
+void RavenikFrm::CheckRepeater()
+{
+    unsigned hours = 0, minutes = 0;
+    bool showClock = false;
+
+    std::strcpy(CommandBuffer, ">Setze Repeatertest:1");
+    if (SendCommand(CommandBuffer)) {
+        if (!std::strstr(ReplyBuffer, "uebernommen")) {
+            wxMilliSleep(500);
+        } else {
+            bool failed = false;
+            for (int i = 0; i < 3; ++i) {
+                std::strcpy(CommandBuffer, ">Lese Repeaterstatus");
+                if (SendCommand(CommandBuffer) && std::strstr(ReplyBuffer, "aktuell"))
+                    wxMilliSleep(100);
+                else
+                    failed = true;
+            }
+            const int p = FirstColon(ReplyBuffer);
+            if (!failed && p >= 0 && CharAt(ReplyBuffer, p + 3) == '1') {
+                hours = TwoDigits(ReplyBuffer, p + 5);
+                minutes = TwoDigits(ReplyBuffer, p + 8);
+                TakeLocalTime();
+                showClock = true;
+            }
+        }
+    }
+
+    if (showClock) {
+        ShowEach({WxPanelRepeater, WxStaticTextRepeater, WxStaticTextRep, WxStaticTextRepL, WxStaticTextSys,
+                  WxStaticTextSysL, WxButtonSysRep},
+                 true);
+        ShowEach({WxPanelDatenhandling, WxStaticText4, WxButtonOeffnen, WxButtonSpeichern, WxButtonPagerPc,
+                  WxButtonPcPager, WxGaugeDaten},
+                 false);
+        WxStaticTextRep->SetLabel(HoursMinutes(hours, minutes));
+        WxStaticTextSys->SetLabel(HoursMinutes(static_cast<unsigned>(RepeaterClock.local.tm_hour),
+                                               static_cast<unsigned>(RepeaterClock.local.tm_min)));
+    }
+
+    EnableEach({WxButtonOeffnen, WxButtonSpeichern, WxButtonPagerPc, WxButtonPcPager, WxGaugeDaten}, true);
+}
+
+void RavenikFrm::OnSetRepeaterClockClick(wxCommandEvent&)
+{
+    // The repeater expects month/day/year as the "C" locale writes "%x",
+    // whatever locale the desktop runs in.
+    const wxDateTime today = wxDateTime::Today();
+    char date[32];
+    std::snprintf(date, sizeof date, "%02d/%02d/%02d", static_cast<int>(today.GetMonth()) + 1, today.GetDay(),
+                  today.GetYear() % 100);
+
+    TakeLocalTime();
+    std::snprintf(CommandBuffer, sizeof CommandBuffer, ">Setze Repeateruhrzeit:%02u.%02u;%02u %s",
+                  static_cast<unsigned>(RepeaterClock.local.tm_hour), static_cast<unsigned>(RepeaterClock.local.tm_min),
+                  static_cast<unsigned>(RepeaterClock.local.tm_sec), date);
+    SendCommand(CommandBuffer);
+}

@@ -1,0 +1,127 @@
+// One request to the pager and its reply, and what the window shows when the
+// link is lost.
+#include "../mainwindow/Controls.h"
+#include "../mainwindow/Cp1252.h"
+#include "../mainwindow/Lamp.h"
+#include "../mainwindow/RavenikFrm.h"
+#include "Link.h"
+
+#include <wx/utils.h>
+
+#include <cstring>
+
+namespace {
+
+void AppendLogLine(wxRichTextCtrl* log, const char* text)
+{
+    log->AppendText(FromCp1252(text));
+    log->AppendText("\n");
+}
+
+} // namespace
+
+int RavenikFrm::SendCommand(const char* text)
+{
+    // A command that does not fit one report is never cut: sending part of a
+    // text would store a wrong one in the pager. The link is fine, so it stays up.
+    if (std::strlen(text) > MaxCommandLength)
+        return 0;
+
+    bool ok = DeviceHandle != nullptr;
+    if (ok) {
+        Busy = 1;
+        PrepareReport("Poll!");
+        if (hid_write(DeviceHandle, TxReport, ReportLength) < 0) {
+            hid_close(DeviceHandle);
+            DeviceHandle = nullptr;
+            LastPollSucceeded = 0;
+            ok = false;
+        }
+    }
+    if (ok) {
+        PrepareReport(text);
+        // Reports still pending belong to nobody; a sixth one is taken as the reply.
+        for (int i = 0; i < 5; ++i) {
+            if (hid_read(DeviceHandle, RxReport, ReportLength) == 0)
+                break;
+            if (i < 4)
+                wxMilliSleep(1);
+        }
+
+        AppendLogLine(WxRichTextTX, text);
+        Refresh(true);
+        Update();
+        WxRichTextTX->ShowPosition(WxRichTextTX->GetLastPosition());
+
+        ok = hid_write(DeviceHandle, TxReport, ReportLength) >= 0;
+    }
+    if (ok) {
+        int count = 0;
+        for (int i = 0; i < 1500; ++i) {
+            count = hid_read(DeviceHandle, RxReport, ReportLength);
+            if (count > 0)
+                break;
+            wxMilliSleep(2);
+        }
+        if (count > 0) {
+            TakeReportText(RxReport, count, ReplyBuffer);
+            AppendLogLine(WxRichTextRX, ReplyBuffer);
+            Refresh(true);
+            Update();
+            WxRichTextRX->ShowPosition(WxRichTextRX->GetLastPosition());
+            Busy = 0;
+            return 1;
+        }
+    }
+
+    Busy = 0;
+    if (DeviceHandle) {
+        hid_close(DeviceHandle);
+        DeviceHandle = nullptr;
+    }
+    DisableSettingsAfterFailure();
+    SetConnectionStatus(0);
+    DeviceSearchTimer->Start(100);
+    Connected = 0;
+    return 0;
+}
+
+void RavenikFrm::DisableSettingsAfterFailure()
+{
+    WxCheckBoxBatteriespannung->Enable(false);
+    WxCheckBoxFernloeschung->Enable(false);
+    WxCheckBoxFLEmpfangen->Show(false);
+    WxCheckBoxFLSenden->Show(false);
+    WxCheckBoxSummer->Enable(false);
+    WxChoiceSummer->Show(false);
+    EnableEach({WxEditFernloeschtext, WxCheckBoxVibrationsmotor, WxCheckBoxLEDS, WxCheckBoxLadeEmpfang,
+                WxCheckBoxAnbleiben, WxEditPagername, WxButtonOeffnen, WxButtonSpeichern, WxButtonPagerPc,
+                WxButtonPcPager, WxCheckBoxGruppenmodus},
+               false);
+    WxGaugeDaten->Enable(true);
+}
+
+void RavenikFrm::ShowTransferError()
+{
+    const wxString message =
+        LastPollSucceeded == 1
+            ? wxGetTranslation(wxString::FromUTF8("Die Datenübertragung ist fehlgeschlagen"))
+            : wxGetTranslation("Der zuletzt angeschlossene Pager antwortet nicht. Es wird versucht eine neue "
+                               "Verbindung aufzubauen.");
+    wxMessageDialog box(this, message, wxGetTranslation("Fehler"), wxOK);
+    box.ShowModal();
+    LastPollSucceeded = 1;
+}
+
+void RavenikFrm::SetConnectionStatus(int state)
+{
+    if (state == 1) {
+        WxRadioButtonVerbindung->SetLabel("Verbindung hergestellt");
+        SetLamp(WxRadioButtonVerbindung, true);
+        WxRadioButtonVerbindung->Enable(true);
+    } else if (state == 0) {
+        WxRadioButtonVerbindung->SetLabel("nicht verbunden");
+        SetLamp(WxRadioButtonVerbindung, false);
+        WxRadioButtonVerbindung->Enable(false);
+    }
+}

@@ -1,0 +1,189 @@
+#include "Harness.h"
+
+#include "../app/StartupOption.h"
+#include "../mainwindow/Model.h"
+#include "../mainwindow/RavenikFrm.h"
+#include "../pager/Link.h"
+#include "simpager.h"
+
+#include <chrono>
+#include <wx/evtloop.h>
+#include <wx/filedlg.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+
+namespace {
+
+std::vector<RecordedBox> shownBoxes;
+wxString fileDialogAnswer;
+std::function<void()> whileOpen;
+
+class AnsweringHook : public wxModalDialogHook
+{
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
+            shownBoxes.push_back({box->GetMessage(), box->GetCaption()});
+            if (whileOpen)
+                whileOpen();
+            return wxID_OK;
+        }
+        if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) {
+            if (fileDialogAnswer.empty())
+                return wxID_CANCEL;
+            files->SetPath(fileDialogAnswer);
+            return wxID_OK;
+        }
+        ADD_FAILURE() << "an unexpected modal dialog was shown: " << dialog->GetTitle();
+        return wxID_CANCEL;
+    }
+};
+
+AnsweringHook hook;
+
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+{
+    ADD_FAILURE_AT(file.utf8_str(), line) << "wx assert in " << func << ": " << cond << " " << msg;
+}
+
+class TestApp : public wxApp
+{
+public:
+    bool OnInit() override { return true; }
+};
+
+bool Usable(wxWindow* control)
+{
+    if (!control->IsEnabled() || !control->IsShown()) {
+        ADD_FAILURE() << "the user cannot reach " << control->GetName() << " (hidden or disabled)";
+        return false;
+    }
+    return true;
+}
+
+void Deliver(wxWindow* control, wxEventType type, int value)
+{
+    wxCommandEvent event(type, control->GetId());
+    event.SetEventObject(control);
+    event.SetInt(value);
+    control->GetEventHandler()->ProcessEvent(event);
+}
+
+} // namespace
+
+namespace Boxes {
+const std::vector<RecordedBox>& Shown() { return shownBoxes; }
+void Clear()
+{
+    shownBoxes.clear();
+    fileDialogAnswer.clear();
+    whileOpen = nullptr;
+}
+void AnswerFileDialogsWith(const wxString& path) { fileDialogAnswer = path; }
+void WhileOpen(std::function<void()> action) { whileOpen = std::move(action); }
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int milliseconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+        wxMilliSleep(1);
+    }
+    return true;
+}
+
+void RunEventLoopFor(int milliseconds)
+{
+    WaitUntil([] { return false; }, milliseconds);
+}
+
+void Click(wxButton* button)
+{
+    if (Usable(button))
+        Deliver(button, wxEVT_BUTTON, 0);
+}
+
+void Check(wxCheckBox* box, bool checked)
+{
+    if (!Usable(box))
+        return;
+    box->SetValue(checked);
+    Deliver(box, wxEVT_CHECKBOX, checked ? 1 : 0);
+}
+
+void Choose(wxChoice* choice, int index)
+{
+    if (!Usable(choice))
+        return;
+    choice->SetSelection(index);
+    Deliver(choice, wxEVT_CHOICE, index);
+}
+
+void Select(wxRadioButton* radio)
+{
+    if (!Usable(radio))
+        return;
+    radio->SetValue(true);
+    Deliver(radio, wxEVT_RADIOBUTTON, 1);
+}
+
+void Type(wxTextCtrl* edit, const wxString& text)
+{
+    if (!Usable(edit))
+        return;
+    edit->SetInsertionPointEnd();
+    edit->WriteText(text);
+}
+
+void WindowTest::SetUp()
+{
+    simpager::reset();
+    ResetConfigurationModel();
+    ResetLinkState();
+    BootloaderOption = 0;
+    Boxes::Clear();
+}
+
+RavenikFrm& WindowTest::Open()
+{
+    frame = new RavenikFrm(nullptr);
+    frame->Show(true);
+    return *frame;
+}
+
+void WindowTest::CloseWindow()
+{
+    if (!frame)
+        return;
+    frame->Close();
+    frame = nullptr;
+    wxTheApp->ProcessPendingEvents();
+}
+
+void WindowTest::TearDown()
+{
+    CloseWindow();
+    ResetLinkState();
+}
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    wxApp::SetInstance(new TestApp);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+        fprintf(stderr, "cannot start the wx application (is there a display?)\n");
+        return 2;
+    }
+    wxSetAssertHandler(FailOnAssert);
+    hook.Register();
+    const int result = RUN_ALL_TESTS();
+    hook.Unregister();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return result;
+}

@@ -1,0 +1,55 @@
+// What every window test shares: a wx application without a main loop of its
+// own, asserts that fail the test, modal boxes answered and recorded, user
+// input delivered as events, and waiting on conditions with a deadline.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/wx.h>
+
+class RavenikFrm;
+
+struct RecordedBox {
+    wxString message;
+    wxString caption;
+};
+
+// Every modal box and file dialog the program shows goes through here.
+namespace Boxes {
+const std::vector<RecordedBox>& Shown();
+void Clear();
+// The path that the next file dialogs answer with; empty answers "Cancel".
+void AnswerFileDialogsWith(const wxString& path);
+// Runs while a box is open, as the nested event loop would let things happen.
+void WhileOpen(std::function<void()> action);
+}
+
+// Runs the event loop until the condition holds or the deadline passes.
+bool WaitUntil(const std::function<bool()>& condition, int milliseconds);
+// Lets timers and pending events run for a while.
+void RunEventLoopFor(int milliseconds);
+
+// The user's own input. Each fails the test when the control could not take
+// it (hidden or disabled), since a user could not have done it either.
+void Click(wxButton* button);
+void Check(wxCheckBox* box, bool checked);
+void Choose(wxChoice* choice, int index);
+void Select(wxRadioButton* radio);
+// Typing or pasting into an edit at its end.
+void Type(wxTextCtrl* edit, const wxString& text);
+
+// A fresh window over a fresh model, link and simulated pager.
+class WindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Builds the window; configure the simulated pager before calling it.
+    RavenikFrm& Open();
+    void CloseWindow();
+
+    RavenikFrm* frame = nullptr;
+};
