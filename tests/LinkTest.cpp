@@ -1,0 +1,391 @@
+// The link to the (simulated) pager: request framing, the ways of losing the
+// link, the device search and the after-connect shots, identification.
+#include "Harness.h"
+
+#include "../app/StartupOption.h"
+#include "../mainwindow/Model.h"
+#include "../mainwindow/RavenikFrm.h"
+#include "../pager/Link.h"
+#include "simpager.h"
+
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+const char* const TransferFailed = "Die Daten\xC3\xBC" "bertragung ist fehlgeschlagen";
+const char* const PagerSilent =
+    "Der zuletzt angeschlossene Pager antwortet nicht. Es wird versucht eine neue Verbindung aufzubauen.";
+
+wxString LastLine(wxRichTextCtrl* log)
+{
+    wxString text = log->GetValue();
+    if (text.EndsWith("\n"))
+        text.RemoveLast();
+    return text.AfterLast('\n');
+}
+
+int Count(const std::vector<std::string>& list, const std::string& item)
+{
+    return static_cast<int>(std::count(list.begin(), list.end(), item));
+}
+
+// The window as it stands when the link is gone (failure sequence or probe).
+void ExpectDisconnected(RavenikFrm& f, bool searching)
+{
+    EXPECT_EQ(DeviceHandle, nullptr);
+    EXPECT_EQ(f.WxRadioButtonVerbindung->GetLabel(), "nicht verbunden");
+    EXPECT_FALSE(f.WxRadioButtonVerbindung->GetValue());
+    EXPECT_FALSE(f.WxRadioButtonVerbindung->IsEnabled());
+    for (wxWindow* c : std::initializer_list<wxWindow*>{
+             f.WxCheckBoxBatteriespannung, f.WxCheckBoxFernloeschung, f.WxCheckBoxSummer, f.WxEditFernloeschtext,
+             f.WxCheckBoxVibrationsmotor, f.WxCheckBoxLEDS, f.WxCheckBoxLadeEmpfang, f.WxCheckBoxAnbleiben,
+             f.WxEditPagername, f.WxButtonOeffnen, f.WxButtonSpeichern, f.WxButtonPagerPc, f.WxButtonPcPager})
+        EXPECT_FALSE(c->IsEnabled()) << c->GetName();
+    EXPECT_TRUE(f.WxGaugeDaten->IsEnabled());
+    EXPECT_EQ(f.DeviceSearchTimer->IsRunning(), searching);
+}
+
+class LinkWithPager : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        Open();
+        ASSERT_NE(DeviceHandle, nullptr);
+    }
+};
+
+} // namespace
+
+TEST_F(LinkWithPager, RequestIsPolledSentAnsweredAndLogged)
+{
+    const size_t before = simpager::writes().size();
+    ASSERT_EQ(frame->SendCommand(">List Debug"), 1);
+    const std::vector<std::string>& writes = simpager::writes();
+    ASSERT_EQ(writes.size(), before + 2);
+    EXPECT_EQ(writes[before], "Poll!");
+    EXPECT_EQ(writes[before + 1], ">List Debug");
+    EXPECT_STREQ(ReplyBuffer, "Debug:0");
+    EXPECT_EQ(LastLine(frame->WxRichTextTX), ">List Debug");
+    EXPECT_EQ(LastLine(frame->WxRichTextRX), "Debug:0");
+    EXPECT_EQ(Busy, 0);
+}
+
+TEST_F(LinkWithPager, StaleReportsAreDrainedButASixthIsTakenAsTheReply)
+{
+    for (int pending : {5, 6}) {
+        for (int i = 1; i <= pending; ++i)
+            simpager::queueReport("alt " + std::to_string(i));
+        ASSERT_EQ(frame->SendCommand(">List Debug"), 1);
+        if (pending == 5) {
+            EXPECT_STREQ(ReplyBuffer, "Debug:0");
+            EXPECT_EQ(simpager::pendingReports(), 0u);
+        } else {
+            EXPECT_STREQ(ReplyBuffer, "alt 6");
+            EXPECT_EQ(simpager::pendingReports(), 1u);  // the real answer waits for the next reader
+        }
+        while (simpager::pendingReports())
+            frame->SendCommand(">List Debug");
+    }
+}
+
+TEST_F(LinkWithPager, OddRepliesAreStillReplies)
+{
+    struct Case {
+        std::string reply;
+        std::string text;
+    } cases[] = {
+        {std::string(), ""},                            // first byte NUL
+        {std::string(64, 'A'), std::string(64, 'A')},  // no NUL at all: the whole report
+        {std::string("ab\0cd", 5), "ab"},
+        {"Fernl\xF6schung", "Fernl\xF6schung"},
+    };
+    for (const Case& c : cases) {
+        simpager::setReplyOnce(">@", c.reply);
+        ASSERT_EQ(frame->SendCommand(">@"), 1);
+        EXPECT_EQ(std::string(ReplyBuffer), c.text);
+    }
+    // Every reply is a line of its own, the empty one too.
+    EXPECT_TRUE(frame->WxRichTextRX->GetValue().EndsWith(
+        "\n\n" + wxString(64, 'A') + "\nab\n" + wxString::FromUTF8("Fernlöschung") + "\n"));
+}
+
+TEST_F(LinkWithPager, CommandLongerThanOneReportIsRefusedAndTheLinkStays)
+{
+    const size_t before = simpager::writes().size();
+    const std::string tooLong = ">Setze Adresstext:" + std::string(46, 'N');
+    ASSERT_EQ(tooLong.size(), 64u);
+    EXPECT_EQ(frame->SendCommand(tooLong.c_str()), 0);
+    EXPECT_EQ(simpager::writes().size(), before);
+    EXPECT_NE(DeviceHandle, nullptr);
+    EXPECT_EQ(frame->WxRadioButtonVerbindung->GetLabel(), "Verbindung hergestellt");
+    frame->ShowTransferError();
+    ASSERT_EQ(Boxes::Shown().size(), 1u);
+    EXPECT_EQ(Boxes::Shown()[0].message, wxString::FromUTF8(TransferFailed));
+
+    const std::string fits = ">Setze Adresstext:" + std::string(45, 'N');
+    EXPECT_EQ(frame->SendCommand(fits.c_str()), 1);
+    EXPECT_EQ(simpager::pager().pagerName, std::string(45, 'N'));
+}
+
+TEST_F(LinkWithPager, EachFailedRequestEndsDisconnectedAndSearching)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> fault;
+        const char* firstBox;
+    } cases[] = {
+        {"poll write fails", [] { simpager::failPollWrites(1); }, PagerSilent},
+        {"command write fails", [] { simpager::failCommandWrites(1); }, TransferFailed},
+        {"no reply", [] { simpager::setSilent(true); }, TransferFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloseWindow();
+        SetUp();
+        c.fault();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(frame->SendCommand(">List Debug"), 0);
+        const auto took = std::chrono::steady_clock::now() - start;
+        if (std::string(c.name) == "no reply")
+            EXPECT_GE(took, std::chrono::milliseconds(3000));
+        else
+            EXPECT_LT(took, std::chrono::milliseconds(1000));
+        EXPECT_FALSE(simpager::handleOpen());
+        ExpectDisconnected(*frame, true);
+        EXPECT_EQ(frame->DeviceSearchTimer->GetInterval(), 100);
+        EXPECT_EQ(Connected, 0);
+        EXPECT_EQ(Busy, 0);
+
+        // The first box tells which way it failed; the box after it is the usual one.
+        frame->ShowTransferError();
+        simpager::setSilent(false);
+        const size_t writes = simpager::writes().size();
+        EXPECT_EQ(frame->SendCommand(">List Debug"), 0);  // nothing open: fails without touching a device
+        EXPECT_EQ(simpager::writes().size(), writes);
+        frame->ShowTransferError();
+        ASSERT_EQ(Boxes::Shown().size(), 2u);
+        EXPECT_EQ(Boxes::Shown()[0].message, wxString::FromUTF8(c.firstBox));
+        EXPECT_EQ(Boxes::Shown()[0].caption, "Fehler");
+        EXPECT_EQ(Boxes::Shown()[1].message, wxString::FromUTF8(TransferFailed));
+        EXPECT_EQ(LastPollSucceeded, 1);
+        Boxes::Clear();
+    }
+}
+
+TEST_F(LinkWithPager, TransmitLogGrowsForEveryRequestReceiveLogOnlyForReplies)
+{
+    simpager::setSilent(true);
+    frame->SendCommand(">List Debug");
+    EXPECT_EQ(LastLine(frame->WxRichTextTX), ">List Debug");
+    EXPECT_TRUE(frame->WxRichTextRX->IsEmpty());
+}
+
+TEST_F(LinkWithPager, UnpluggedPagerIsNoticedByTheWatchdog)
+{
+    RunEventLoopFor(200);  // let the first after-connect shot run
+    simpager::unplug();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitUntil([] { return DeviceHandle == nullptr; }, 1500));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    ExpectDisconnected(*frame, true);
+    EXPECT_FALSE(frame->WxCheckBoxFLSenden->IsShown());
+    EXPECT_FALSE(frame->WxChoiceSummer->IsShown());
+    EXPECT_TRUE(Boxes::Shown().empty());
+}
+
+TEST_F(LinkWithPager, WatchdogLeavesARequestInFlightAlone)
+{
+    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, 1000));
+    Busy = 1;
+    const int reads = simpager::readCount();
+    RunEventLoopFor(700);
+    EXPECT_EQ(simpager::readCount(), reads);
+    Busy = 0;
+    ASSERT_TRUE(WaitUntil([&] { return simpager::readCount() > reads; }, 1500));
+    EXPECT_NE(DeviceHandle, nullptr);
+}
+
+TEST_F(LinkWithPager, ClosingTheWindowClosesTheDevice)
+{
+    ASSERT_TRUE(simpager::handleOpen());
+    CloseWindow();
+    EXPECT_FALSE(simpager::handleOpen());
+    EXPECT_EQ(DeviceHandle, nullptr);
+}
+
+class ConnectionLifeCycle : public WindowTest
+{
+};
+
+TEST_F(ConnectionLifeCycle, StartWithPagerOpensAdaptedAndClearsTheLogs)
+{
+    simpager::pager().modelText = "Pelikon KX-R4 V2.1";
+    RavenikFrm& f = Open();
+    EXPECT_EQ(f.WxRadioButtonVerbindung->GetLabel(), "Verbindung hergestellt");
+    EXPECT_TRUE(f.WxRadioButtonVerbindung->GetValue());
+    EXPECT_EQ(Count(simpager::commands(), ">@"), 1);
+    EXPECT_TRUE(f.WxRichTextTX->IsEmpty());
+    EXPECT_TRUE(f.WxRichTextRX->IsEmpty());
+    EXPECT_EQ(ModelCode, 21);
+    EXPECT_TRUE(f.WxChoiceSummer->IsShown());
+    EXPECT_TRUE(f.WxRadioButton49B64->IsShown());
+    EXPECT_EQ(StartupPending, 1);
+    EXPECT_TRUE(f.AfterConnectTimer->IsRunning());
+    EXPECT_FALSE(f.DeviceSearchTimer->IsRunning());
+    EXPECT_FALSE(f.WxButtonPagerPc->IsEnabled());  // only after the repeater check
+
+    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, 1000));
+    EXPECT_TRUE(f.WxButtonPagerPc->IsEnabled());
+    EXPECT_TRUE(f.WxButtonSpeichern->IsEnabled());
+    EXPECT_TRUE(f.WxGaugeDaten->IsEnabled());
+    EXPECT_EQ(f.WxGaugeDaten->GetRange(), 80);
+    EXPECT_EQ(Count(simpager::commands(), ">@"), 2);
+    EXPECT_EQ(Count(simpager::commands(), ">List Konfiguration"), 1);
+    EXPECT_EQ(Count(simpager::commands(), ">Setze Repeatertest:1"), 1);
+    EXPECT_TRUE(Boxes::Shown().empty());
+}
+
+TEST_F(ConnectionLifeCycle, ListedPagerThatCannotBeOpenedIsNoPager)
+{
+    simpager::setOpenFails(true);
+    RavenikFrm& f = Open();
+    EXPECT_EQ(Connected, 0);
+    EXPECT_FALSE(f.WxEditPagername->IsEnabled());
+    EXPECT_FALSE(f.WxRadioButton33B48->IsShown());
+    const int opens = simpager::openCount();
+    RunEventLoopFor(450);
+    EXPECT_GE(simpager::openCount(), opens + 2);  // retried every 100 ms, without a message
+    EXPECT_EQ(f.WxRadioButtonVerbindung->GetLabel(), "nicht verbunden");
+    EXPECT_TRUE(f.DeviceSearchTimer->IsRunning());
+    EXPECT_TRUE(Boxes::Shown().empty());
+}
+
+TEST_F(ConnectionLifeCycle, PagerPluggedInWhileSearchingIsConnectedAndTheClockSwapsBack)
+{
+    simpager::setAttached(false);
+    simpager::pager().hasRepeater = true;
+    RavenikFrm& f = Open();
+    const int enumerations = simpager::enumerateCount();
+    RunEventLoopFor(350);
+    EXPECT_GE(simpager::enumerateCount(), enumerations + 2);
+    EXPECT_EQ(f.WxRadioButtonVerbindung->GetLabel(), "nicht verbunden");
+
+    const int opens = simpager::openCount();
+    simpager::setAttached(true);
+    ASSERT_TRUE(WaitUntil([] { return Connected == 1; }, 1000));
+    EXPECT_EQ(simpager::openCount(), opens + 1);  // the very next search tick opened it
+    EXPECT_EQ(f.WxRadioButtonVerbindung->GetLabel(), "Verbindung hergestellt");
+    EXPECT_FALSE(f.DeviceSearchTimer->IsRunning());
+    for (wxWindow* c : std::initializer_list<wxWindow*>{f.WxCheckBoxBatteriespannung, f.WxCheckBoxFernloeschung,
+                                                        f.WxEditPagername, f.WxEditFernloeschtext,
+                                                        f.WxButtonPcPager, f.WxButtonOeffnen, f.WxGaugeDaten})
+        EXPECT_TRUE(c->IsEnabled()) << c->GetName();
+    // Identification and the settings ran at once, and again on the first shot.
+    EXPECT_EQ(Count(simpager::commands(), ">@"), 1);
+    EXPECT_EQ(Count(simpager::commands(), ">List Debug"), 1);
+    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, 1500));
+    EXPECT_EQ(Count(simpager::commands(), ">@"), 2);
+    EXPECT_EQ(Count(simpager::commands(), ">List Debug"), 2);
+    EXPECT_EQ(Count(simpager::commands(), ">Lese Repeaterstatus"), 3);
+
+    // The repeater answered: its clock stands where the data handling was.
+    EXPECT_TRUE(f.WxPanelRepeater->IsShown());
+    EXPECT_TRUE(f.WxButtonSysRep->IsShown());
+    EXPECT_FALSE(f.WxPanelDatenhandling->IsShown());
+    EXPECT_EQ(f.WxStaticTextRep->GetLabel(), "12:34");
+    const auto shotDone = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitUntil([&] { return f.WxPanelDatenhandling->IsShown(); }, 7000));
+    const auto swapAfter = std::chrono::steady_clock::now() - shotDone;
+    EXPECT_GE(swapAfter, std::chrono::milliseconds(4800));
+    EXPECT_LE(swapAfter, std::chrono::milliseconds(6000));
+    EXPECT_FALSE(f.WxPanelRepeater->IsShown());
+    EXPECT_FALSE(f.WxButtonSysRep->IsShown());
+    EXPECT_TRUE(f.WxButtonPagerPc->IsShown());
+    EXPECT_TRUE(f.WxButtonPagerPc->IsEnabled());
+    EXPECT_TRUE(Boxes::Shown().empty());
+}
+
+TEST_F(ConnectionLifeCycle, BootloaderDisconnectsWithoutSearchingUntilTheNextRequest)
+{
+    BootloaderOption = 1;
+    simpager::pager().remoteDeleteMode = 3;
+    RavenikFrm& f = Open();
+    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, 1000));
+    ASSERT_TRUE(f.WxCheckBoxFLSenden->IsShown());
+
+    Click(f.WxButtonBootloader);
+    EXPECT_EQ(simpager::commands().back(), ">Bootloader");
+    ExpectDisconnected(f, false);
+    EXPECT_TRUE(f.WxCheckBoxFLSenden->IsShown());  // left as it was
+    EXPECT_TRUE(Boxes::Shown().empty());
+    RunEventLoopFor(300);
+    EXPECT_EQ(Connected, 1);  // no failure cleared it, and no search runs
+    EXPECT_FALSE(f.DeviceSearchTimer->IsRunning());
+
+    Click(f.WxButtonBootloader);
+    ASSERT_EQ(Boxes::Shown().size(), 1u);
+    EXPECT_EQ(Boxes::Shown()[0].message, wxString::FromUTF8(TransferFailed));
+    ExpectDisconnected(f, true);
+    EXPECT_FALSE(f.WxCheckBoxFLSenden->IsShown());
+}
+
+TEST_F(ConnectionLifeCycle, CapabilitiesFollowTheIdentifiedModel)
+{
+    simpager::pager().modelText = "Pager V1.0";
+    RavenikFrm& f = Open();
+    struct Row {
+        const char* reply;
+        unsigned char code;
+        bool leds, charge, vibration, stayOn, buzzerBox, buzzerChoice, banks;
+    } rows[] = {
+        {"Pager V1.2", 1, true, true, true, false, true, false, false},   // stay-on untouched: still hidden
+        {"Pager V1.3", 2, true, true, true, true, true, false, false},
+        {"Pager V1.0", 0, false, false, false, true, true, false, false},  // stay-on kept from class 2
+        {"KX-R4 V2.0", 20, true, true, true, true, false, true, true},
+        {"KX-L3 V2.1", 31, false, true, true, true, false, false, true},
+        {"nur V2.2", 0, false, false, false, true, true, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.reply);
+        simpager::pager().modelText = r.reply;
+        f.IdentifyModel();
+        EXPECT_EQ(ModelCode, r.code);
+        EXPECT_EQ(StationCount, r.banks ? 64u : 32u);
+        EXPECT_EQ(MaxTextLength, r.code == 0 ? 18 : 26);
+        EXPECT_EQ(f.WxGaugeDaten->GetRange(), r.banks ? 80 : 48);
+        struct Shown {
+            wxWindow* control;
+            bool shown;
+            bool enabledToo;
+        } shown[] = {
+            {f.WxCheckBoxLEDS, r.leds, true},           {f.WxCheckBoxLadeEmpfang, r.charge, true},
+            {f.WxCheckBoxVibrationsmotor, r.vibration, true}, {f.WxCheckBoxAnbleiben, r.stayOn, true},
+            {f.WxCheckBoxGruppenmodus, false, true},    {f.WxCheckBoxSummer, r.buzzerBox, false},
+            {f.WxChoiceSummer, r.buzzerChoice, false},  {f.WxRadioButton33B48, r.banks, false},
+            {f.WxRadioButton49B64, r.banks, false},
+        };
+        for (const Shown& s : shown) {
+            EXPECT_EQ(s.control->IsShown(), s.shown) << s.control->GetName();
+            if (s.enabledToo) {
+                EXPECT_EQ(s.control->IsEnabled(), s.shown) << s.control->GetName();
+            }
+        }
+    }
+}
+
+TEST_F(ConnectionLifeCycle, IdentificationThatFailsFallsBackToTheSmallestClass)
+{
+    simpager::pager().modelText = "KX-R4 V2.1";
+    RavenikFrm& f = Open();
+    ASSERT_EQ(ModelCode, 21);
+    simpager::failCommandWrites(1);
+    f.IdentifyModel();
+    EXPECT_EQ(ModelCode, 0);
+    EXPECT_EQ(StationCount, 32u);
+    EXPECT_FALSE(f.WxChoiceSummer->IsShown());
+    EXPECT_TRUE(f.DeviceSearchTimer->IsRunning());
+    EXPECT_TRUE(Boxes::Shown().empty());
+}
