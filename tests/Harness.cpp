@@ -20,6 +20,24 @@ std::function<void()> whileOpen;
 
 class AnsweringHook : public wxModalDialogHook
 {
+    wxTimer* answerTimer = nullptr;
+    wxFileDialog* openFileDialog = nullptr;
+
+    int answerTries = 0;
+
+    // GTK changes the chooser's folder asynchronously: keep setting the path
+    // until the dialog reports it, then accept.
+    void AnswerFileDialog()
+    {
+        if (openFileDialog->GetPath() != fileDialogAnswer && ++answerTries < 100) {
+            openFileDialog->SetPath(fileDialogAnswer);
+            answerTimer->StartOnce(20);
+            return;
+        }
+        EXPECT_EQ(openFileDialog->GetPath(), fileDialogAnswer) << "the file dialog did not take the path";
+        openFileDialog->EndModal(wxID_OK);
+    }
+
 protected:
     int Enter(wxDialog* dialog) override
     {
@@ -32,8 +50,16 @@ protected:
         if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) {
             if (fileDialogAnswer.empty())
                 return wxID_CANCEL;
-            files->SetPath(fileDialogAnswer);
-            return wxID_OK;
+            // GTK's chooser only takes a path once it is on screen, so the
+            // dialog is shown and answered from inside its own modal loop.
+            if (!answerTimer) {
+                answerTimer = new wxTimer;
+                answerTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { AnswerFileDialog(); });
+            }
+            openFileDialog = files;
+            answerTries = 0;
+            answerTimer->StartOnce(20);
+            return wxID_NONE;
         }
         ADD_FAILURE() << "an unexpected modal dialog was shown: " << dialog->GetTitle();
         return wxID_CANCEL;
@@ -174,6 +200,9 @@ void WindowTest::TearDown()
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // No desktop session under Xvfb: keep GTK from looking for one.
+    setenv("GSETTINGS_BACKEND", "memory", 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
     wxApp::SetInstance(new TestApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
         fprintf(stderr, "cannot start the wx application (is there a display?)\n");

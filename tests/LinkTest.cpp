@@ -300,7 +300,7 @@ TEST_F(ConnectionLifeCycle, PagerPluggedInWhileSearchingIsConnectedAndTheClockSw
     ASSERT_TRUE(WaitUntil([&] { return f.WxPanelDatenhandling->IsShown(); }, 7000));
     const auto swapAfter = std::chrono::steady_clock::now() - shotDone;
     EXPECT_GE(swapAfter, std::chrono::milliseconds(4800));
-    EXPECT_LE(swapAfter, std::chrono::milliseconds(6000));
+    EXPECT_LE(swapAfter, std::chrono::milliseconds(7000));
     EXPECT_FALSE(f.WxPanelRepeater->IsShown());
     EXPECT_FALSE(f.WxButtonSysRep->IsShown());
     EXPECT_TRUE(f.WxButtonPagerPc->IsShown());

@@ -393,3 +393,14 @@ TEST_F(BootloaderOptionWindow, ClosingWithoutPagerTouchesNoDeviceAndStopsTheTime
     RunEventLoopFor(300);  // a late tick would reach a destroyed window here
     EXPECT_EQ(simpager::openCount(), opens);
 }
+
+// The harness answers the window's own file dialogs without showing them.
+TEST_F(NoPagerWindow, FileDialogsAreAnsweredWithTheGivenPath)
+{
+    EXPECT_EQ(frame->OpenFileDialog->ShowModal(), wxID_CANCEL);
+    Boxes::AnswerFileDialogsWith("/tmp/ravenik-test.pag");
+    ASSERT_EQ(frame->SaveFileDialog->ShowModal(), wxID_OK);
+    EXPECT_EQ(frame->SaveFileDialog->GetPath(), "/tmp/ravenik-test.pag");
+    EXPECT_EQ(frame->SaveFileDialog->GetWildcard(), "*.pag");
+    EXPECT_EQ(frame->OpenFileDialog->GetMessage(), U8("Datei öffnen"));
+}
