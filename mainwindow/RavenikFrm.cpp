@@ -27,6 +27,15 @@ BEGIN_EVENT_TABLE(RavenikFrm, wxFrame)
     EVT_RADIOBUTTON(ID_WXRADIOBUTTON33B48, RavenikFrm::OnBank3Selected)
     EVT_RADIOBUTTON(ID_WXRADIOBUTTON17B32, RavenikFrm::OnBank2Selected)
     EVT_RADIOBUTTON(ID_WXRADIOBUTTON1B16, RavenikFrm::OnBank1Selected)
+
+    // Learn mode and clearing of call-button addresses
+
+    // Configuration files
+
+    // Bulk transfers
+
+    // Single settings
+
 END_EVENT_TABLE()
 
 namespace {

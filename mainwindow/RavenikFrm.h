@@ -179,5 +179,32 @@ private:
     // Repeater clock.
     void OnSetRepeaterClockClick(wxCommandEvent& event);
 
+    // Single settings.
+    void OnBatteryDisplayClick(wxCommandEvent& event);
+    void OnBuzzerClick(wxCommandEvent& event);
+    void OnVibrationClick(wxCommandEvent& event);
+    void OnLedsClick(wxCommandEvent& event);
+    void OnBuzzerChoice(wxCommandEvent& event);
+    void OnChargeReceptionClick(wxCommandEvent& event);
+    void OnStayOnClick(wxCommandEvent& event);
+    void OnGroupModeClick(wxCommandEvent& event);
+    void OnRemoteDeleteClick(wxCommandEvent& event);
+    void OnRemoteDeleteSendClick(wxCommandEvent& event);
+    void OnRemoteDeleteReceiveClick(wxCommandEvent& event);
+    void OnAutoUpdateClick(wxCommandEvent& event);
+
+    // Bulk transfers.
+    void OnPagerToPcClick(wxCommandEvent& event);
+    void OnPcToPagerClick(wxCommandEvent& event);
+
+    // Learn mode and clearing of call-button addresses.
+    void OnLearnClick(wxCommandEvent& event);
+    void OnLearnTimer(wxTimerEvent& event);
+    void OnDeleteClick(wxCommandEvent& event);
+
+    // Configuration files.
+    void OnSaveFileClick(wxCommandEvent& event);
+    void OnOpenFileClick(wxCommandEvent& event);
+
     DECLARE_EVENT_TABLE()
 };
