@@ -35,6 +35,18 @@ BEGIN_EVENT_TABLE(RavenikFrm, wxFrame)
     // Bulk transfers
 
     // Single settings
+    EVT_CHECKBOX(ID_WXCHECKBOXAUTOUPDATE, RavenikFrm::OnAutoUpdateClick)
+    EVT_CHOICE(ID_WXCHOICESUMMER, RavenikFrm::OnBuzzerChoice)
+    EVT_CHECKBOX(ID_WXCHECKBOXGRUPPENMODUS, RavenikFrm::OnGroupModeClick)
+    EVT_CHECKBOX(ID_WXCHECKBOXFLEMPFANGEN, RavenikFrm::OnRemoteDeleteReceiveClick)
+    EVT_CHECKBOX(ID_WXCHECKBOXFLSENDEN, RavenikFrm::OnRemoteDeleteSendClick)
+    EVT_CHECKBOX(ID_WXCHECKBOXANBLEIBEN, RavenikFrm::OnStayOnClick)
+    EVT_CHECKBOX(ID_WXCHECKBOXLADEEMPFANG, RavenikFrm::OnChargeReceptionClick)
+    EVT_CHECKBOX(ID_WXCHECKBOXLEDS, RavenikFrm::OnLedsClick)
+    EVT_CHECKBOX(ID_WXCHECKBOXVIBRATIONSMOTOR, RavenikFrm::OnVibrationClick)
+    EVT_CHECKBOX(ID_WXCHECKBOXFERNLOESCHUNG, RavenikFrm::OnRemoteDeleteClick)
+    EVT_CHECKBOX(ID_WXCHECKBOXSUMMER, RavenikFrm::OnBuzzerClick)
+    EVT_CHECKBOX(ID_WXCHECKBOXBATTERIESPANNUNG, RavenikFrm::OnBatteryDisplayClick)
 
 END_EVENT_TABLE()
 
