@@ -31,6 +31,8 @@ BEGIN_EVENT_TABLE(RavenikFrm, wxFrame)
     // Learn mode and clearing of call-button addresses
 
     // Configuration files
+    EVT_BUTTON(ID_WXBUTTONSPEICHERN, RavenikFrm::OnSaveFileClick)
+    EVT_BUTTON(ID_WXBUTTONOEFFNEN, RavenikFrm::OnOpenFileClick)
 
     // Bulk transfers
 

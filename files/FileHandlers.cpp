@@ -1,0 +1,117 @@
+// "Speichern unter" and "Datei öffnen": the configuration to and from a
+// "*.pag" file. Nothing here talks to the pager.
+#include "../mainwindow/Cp1252.h"
+#include "../mainwindow/Model.h"
+#include "../mainwindow/RavenikFrm.h"
+#include "../mainwindow/TextLimit.h"
+#include "PagFile.h"
+
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+
+#include <cstdio>
+
+namespace {
+
+void ShowFileError(wxWindow* parent, const wxString& message)
+{
+    wxMessageDialog box(parent, message, wxGetTranslation("Fehler"), wxOK);
+    box.ShowModal();
+}
+
+// Binary mode, so that the file holds CR LF exactly on every platform. A
+// file that was not completely written, flushed and closed is a failure.
+bool WriteWholeFile(const wxString& path, const std::string& bytes)
+{
+    std::FILE* file = wxFopen(path, "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool closed = std::fclose(file) == 0;
+    return written && closed;
+}
+
+} // namespace
+
+void RavenikFrm::OnSaveFileClick(wxCommandEvent&)
+{
+    ControlsToTables();
+    if (SaveFileDialog->ShowModal() != wxID_OK)
+        return;
+
+    PagSettings settings = PagSettingsOfTheModel();
+    settings.remoteDelete = WxCheckBoxFernloeschung->GetValue();
+    settings.remoteDeleteSend = WxCheckBoxFLSenden->GetValue();
+    settings.remoteDeleteReceive = WxCheckBoxFLEmpfangen->GetValue();
+    settings.buzzer = WxCheckBoxSummer->GetValue();
+    settings.batteryDisplay = WxCheckBoxBatteriespannung->GetValue();
+    settings.chargeReception = WxCheckBoxLadeEmpfang->GetValue();
+    settings.stayOn = WxCheckBoxAnbleiben->GetValue();
+    settings.groupMode = WxCheckBoxGruppenmodus->GetValue();
+
+    // The user must not believe a configuration saved that is not.
+    if (!WriteWholeFile(SaveFileDialog->GetPath(),
+                        PagFileBytes(settings, StationTable, StationCount, GroupCallTable)))
+        ShowFileError(this, wxGetTranslation("Die Datei konnte nicht gespeichert werden."));
+}
+
+void RavenikFrm::OnOpenFileClick(wxCommandEvent&)
+{
+    if (OpenFileDialog->ShowModal() != wxID_OK)
+        return;
+    std::FILE* file = wxFopen(OpenFileDialog->GetPath(), "rb");
+    if (!file) {
+        ShowFileError(this, wxGetTranslation(wxString::FromUTF8("Die Datei konnte nicht geöffnet werden.")));
+        return;
+    }
+
+    PagRecordFill fill;
+    std::string raw;
+    while (ReadPagLine(file, raw)) {
+        const PagLine line = DecodePagLine(raw, MaxTextLength);
+        switch (line.key) {
+        case PagKey::PagerName:
+            PagerName = line.value;
+            ShowText(WxEditPagername, FromCp1252(PagerName));
+            break;
+        case PagKey::RemoteDeleteText:
+            RemoteDeleteText = line.value;
+            ShowText(WxEditFernloeschtext, FromCp1252(RemoteDeleteText));
+            break;
+        case PagKey::RemoteDeleteMode:
+            ShowRemoteDeleteMode(line.remoteDeleteMode);
+            break;
+        case PagKey::Signal:
+            if (ModelCode == 0) {
+                SignalFlags = line.signalFlags;
+                WxCheckBoxSummer->SetValue(line.checked);
+            } else {
+                ShowSignalFlags(line.signalFlags);
+            }
+            break;
+        case PagKey::Battery:
+            WxCheckBoxBatteriespannung->SetValue(line.checked);
+            break;
+        case PagKey::Charging:
+            if (ModelCode != 0) {
+                WxCheckBoxLadeEmpfang->SetValue((line.chargingBits & 1) != 0);
+                WxCheckBoxAnbleiben->SetValue((line.chargingBits & 2) != 0);
+            }
+            break;
+        case PagKey::Config:
+            WxCheckBoxGruppenmodus->SetValue(line.checked);
+            break;
+        case PagKey::Station:
+        case PagKey::GroupCall:
+            fill.Take(line, StationTable, StationCount, GroupCallTable);
+            break;
+        case PagKey::Unrecognised:
+            ShowFileError(this, FromCp1252(raw.c_str()));
+            break;
+        }
+        if (line.key == PagKey::Unrecognised)
+            break;
+    }
+    std::fclose(file);
+    TablesToControls();
+}

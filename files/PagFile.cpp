@@ -1,0 +1,241 @@
+#include "PagFile.h"
+
+#include "../pager/Replies.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const char* const LineEnd = "\r\n";
+
+std::string ThreeDigits(unsigned value)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%03u", value);
+    return digits;
+}
+
+std::string Number(int value)
+{
+    return std::to_string(value);
+}
+
+// The keys in the order they are searched for; the first one found anywhere
+// in the line decides, wherever it stands.
+struct KeyName {
+    const char* text;
+    PagKey key;
+};
+const KeyName Keys[] = {
+    {"Pagername:", PagKey::PagerName}, {"Fernloeschung:", PagKey::RemoteDeleteText},
+    {"FModus:", PagKey::RemoteDeleteMode}, {"Summer:", PagKey::Signal},
+    {"Batterie:", PagKey::Battery},    {"LEmpfang:", PagKey::Charging},
+    {"Konfig:", PagKey::Config},       {"Eintrag:", PagKey::Station},
+    {"Sonder:", PagKey::GroupCall},
+};
+
+bool Printable(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u >= 0x21 && u <= 0x7F;
+}
+
+// The characters of a field that lie inside the value.
+std::string FieldChars(const std::string& value, std::size_t start, std::size_t count)
+{
+    if (start >= value.size())
+        return std::string();
+    return value.substr(start, count);
+}
+
+// A number field after the TAB: its printable characters joined and read as
+// a decimal number, of which the low eight bits count.
+unsigned char FieldNumber(const std::string& chars)
+{
+    std::string joined;
+    for (char c : chars)
+        if (Printable(c))
+            joined += c;
+    return static_cast<unsigned char>(LeadingNumber(joined.c_str()));
+}
+
+// The last address byte is read only when all three of its characters are
+// there and printable.
+unsigned char LastAddressByte(const std::string& chars)
+{
+    if (chars.size() < 3 || !std::all_of(chars.begin(), chars.end(), Printable))
+        return 0;
+    return FieldNumber(chars);
+}
+
+// "<index> <text>\t<numbers>": the text runs from after the first blank to
+// the first TAB. A value without a blank, with its TAB before the blank, or
+// with a text longer than the limit fills no record.
+void DecodeRecordLine(PagLine& line, unsigned maxTextLength, int numberFields)
+{
+    const std::string& value = line.value;
+    const std::size_t blank = value.find(' ');
+    const std::size_t tab = value.find('\t');
+    if (blank == std::string::npos || (tab != std::string::npos && tab < blank))
+        return;
+    const std::size_t textEnd = tab == std::string::npos ? value.size() : tab;
+    if (textEnd - (blank + 1) > maxTextLength)
+        return;
+    line.fillsRecord = true;
+    line.text = value.substr(blank + 1, textEnd - (blank + 1));
+    if (tab == std::string::npos)
+        return;   // no numbers to read: they stay 0
+    for (int k = 0; k < numberFields; ++k)
+        line.fields[k] = FieldNumber(FieldChars(value, tab + 1 + 4 * k, 3));
+    if (numberFields == 4)
+        line.fields[4] = LastAddressByte(FieldChars(value, tab + 17, 3));
+}
+
+} // namespace
+
+PagSettings PagSettingsOfTheModel()
+{
+    PagSettings settings;
+    settings.pagerName = PagerName;
+    settings.remoteDeleteText = RemoteDeleteText;
+    settings.remoteDeleteBit2 = RemoteDeleteBit2;
+    settings.signalFlags = SignalFlags;
+    settings.modelCode = ModelCode;
+    return settings;
+}
+
+std::vector<std::string> PagSettingsLines(const PagSettings& s)
+{
+    const int mode = (s.remoteDeleteBit2 ? 4 : 0) +
+                     (s.remoteDelete ? (s.remoteDeleteSend ? 1 : 0) + (s.remoteDeleteReceive ? 2 : 0) : 0);
+    // Model class 0 keeps its buzzer in the check box alone.
+    const int signal = s.modelCode == 0 ? (s.buzzer ? 2 : 0) : s.signalFlags;
+    return {
+        "Pagername:" + s.pagerName,
+        "Fernloeschung:" + s.remoteDeleteText,
+        "FModus:" + Number(mode),
+        "Summer:" + Number(signal),
+        "Batterie:" + Number(s.batteryDisplay ? 1 : 0),
+        "LEmpfang:" + Number((s.chargeReception ? 1 : 0) + (s.stayOn ? 2 : 0)),
+        "Konfig:" + Number(s.groupMode ? 4 : 0),
+    };
+}
+
+std::string PagStationLine(unsigned index, const StationRecord& station)
+{
+    std::string line = "Eintrag:" + ThreeDigits(index) + " " + FieldText(station.text) + "\t";
+    for (int k = 0; k < 5; ++k)
+        line += (k ? " " : "") + ThreeDigits(station.address[k]);
+    return line;
+}
+
+std::string PagGroupCallLine(unsigned index, const GroupCallRecord& group)
+{
+    return "Sonder:" + ThreeDigits(index) + " " + FieldText(group.text) + "\t" + ThreeDigits(group.key) + " " +
+           ThreeDigits(group.station) + " ";
+}
+
+std::string PagFileBytes(const PagSettings& settings, const StationRecord* stations, std::uint32_t stationCount,
+                         const GroupCallRecord* groups)
+{
+    std::string bytes;
+    for (const std::string& line : PagSettingsLines(settings))
+        bytes += line + LineEnd;
+    const unsigned count = std::min<std::uint32_t>(stationCount, StationTableSize);
+    for (unsigned i = 0; i < count; ++i)
+        bytes += PagStationLine(i, stations[i]) + LineEnd;
+    for (unsigned k = 0; k < GroupCallTableSize; ++k)
+        bytes += PagGroupCallLine(k, groups[k]) + LineEnd;
+    return bytes;
+}
+
+bool ReadPagLine(std::FILE* file, std::string& line)
+{
+    line.clear();
+    while (line.size() < MaxPagLineLength) {
+        int c = std::getc(file);
+        if (c == EOF)
+            break;
+        if (c == '\r') {
+            const int next = std::getc(file);
+            if (next == '\n')
+                c = '\n';
+            else if (next != EOF)
+                std::ungetc(next, file);
+        }
+        line += static_cast<char>(c);
+        if (c == '\n')
+            break;
+    }
+    // What came before a read error is no line to trust.
+    return !line.empty() && !std::ferror(file);
+}
+
+PagLine DecodePagLine(const std::string& raw, unsigned maxTextLength)
+{
+    const char* text = raw.c_str();
+    const std::size_t length = std::strlen(text);
+    PagLine line;
+
+    const char* colon = std::strchr(text, ':');
+    if (colon) {
+        const std::size_t start = static_cast<std::size_t>(colon - text) + 1;
+        if (start < length)   // the line's last character is never part of the value
+            line.value.assign(text + start, std::min(length - 1 - start, MaxPagValueLength));
+    }
+
+    for (const KeyName& k : Keys) {
+        if (std::strstr(text, k.text)) {
+            line.key = k.key;
+            break;
+        }
+    }
+
+    const char first = line.value.empty() ? '\0' : line.value[0];
+    switch (line.key) {
+    case PagKey::RemoteDeleteMode:
+        line.remoteDeleteMode = first >= '0' && first <= '7' ? first - '0' : 0;
+        break;
+    case PagKey::Signal:
+        line.signalFlags = static_cast<unsigned char>(LeadingNumber(line.value.c_str()));
+        line.checked = first == '2';
+        break;
+    case PagKey::Battery:
+        line.checked = first == '1';
+        break;
+    case PagKey::Charging:
+        line.chargingBits = first >= '1' && first <= '3' ? first - '0' : 0;
+        break;
+    case PagKey::Config:
+        // Compared as a signed character: bytes from 0x80 up are below '3'.
+        line.checked = static_cast<signed char>(first) > '3';
+        break;
+    case PagKey::Station:
+        DecodeRecordLine(line, maxTextLength, 4);
+        break;
+    case PagKey::GroupCall:
+        DecodeRecordLine(line, maxTextLength, 2);
+        break;
+    default:
+        break;
+    }
+    return line;
+}
+
+void PagRecordFill::Take(const PagLine& line, StationRecord* stations, std::uint32_t stationCount,
+                         GroupCallRecord* groups)
+{
+    if (!line.fillsRecord)
+        return;
+    if (line.key == PagKey::Station && stationsRead < std::min<std::uint32_t>(stationCount, StationTableSize)) {
+        StationRecord& station = stations[stationsRead++];
+        StoreText(station.text, line.text);
+        std::memcpy(station.address, line.fields, sizeof station.address);
+    } else if (line.key == PagKey::GroupCall && groupCallsRead < GroupCallTableSize) {
+        GroupCallRecord& group = groups[groupCallsRead++];
+        StoreText(group.text, line.text);
+        group.key = line.fields[0];
+        group.station = line.fields[1];
+    }
+}

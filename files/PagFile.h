@@ -1,0 +1,105 @@
+// The "*.pag" configuration file: one item per line, "Key:value", written
+// with CR LF on every platform and read back line by line. Texts are the
+// model's Windows-1252 bytes, written and read as they are.
+#pragma once
+
+#include "../mainwindow/Model.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// A line as read holds at most this many characters, its line feed included;
+// a longer one arrives in pieces of this length.
+constexpr std::size_t MaxPagLineLength = 511;
+// The longest value kept from a line; the rest of a longer one is dropped.
+constexpr std::size_t MaxPagValueLength = 123;
+
+// What the settings lines are made of: model values and the check boxes of
+// the "Direkteinstellungen" section that hold settings of their own.
+struct PagSettings {
+    std::string pagerName;
+    std::string remoteDeleteText;
+    int remoteDeleteBit2 = 0;
+    unsigned char signalFlags = 0;
+    unsigned char modelCode = 0;
+    bool remoteDelete = false, remoteDeleteSend = false, remoteDeleteReceive = false;
+    bool buzzer = false;   // the buzzer check box; only model class 0 saves it
+    bool batteryDisplay = false;
+    bool chargeReception = false, stayOn = false;
+    bool groupMode = false;
+};
+
+// The model's part of the settings; the check boxes are left unchecked.
+PagSettings PagSettingsOfTheModel();
+
+// The seven settings lines, without line ends.
+std::vector<std::string> PagSettingsLines(const PagSettings& settings);
+// "Eintrag:" and "Sonder:" lines, without line ends.
+std::string PagStationLine(unsigned index, const StationRecord& station);
+std::string PagGroupCallLine(unsigned index, const GroupCallRecord& group);
+
+// The whole file: settings, the first `stationCount` stations, the 16 group
+// calls, each line ended by CR LF.
+std::string PagFileBytes(const PagSettings& settings, const StationRecord* stations,
+                         std::uint32_t stationCount, const GroupCallRecord* groups);
+
+// Reads the next line: up to and including its line feed, at most
+// MaxPagLineLength characters. CR LF and a lone LF both give one line feed; a
+// lone CR is an ordinary character. False at the end of the file and on a
+// read error, which ends reading as the end of the file does.
+bool ReadPagLine(std::FILE* file, std::string& line);
+
+enum class PagKey {
+    PagerName,          // "Pagername:"
+    RemoteDeleteText,   // "Fernloeschung:"
+    RemoteDeleteMode,   // "FModus:"
+    Signal,             // "Summer:"
+    Battery,            // "Batterie:"
+    Charging,           // "LEmpfang:"
+    Config,             // "Konfig:"
+    Station,            // "Eintrag:"
+    GroupCall,          // "Sonder:"
+    Unrecognised,
+};
+
+// One decoded line. Only the members that belong to its key are meaningful.
+struct PagLine {
+    PagKey key = PagKey::Unrecognised;
+    // After the line's first colon, without the line's last character.
+    std::string value;
+
+    // "FModus:": the remote-deletion mode word 0..7 (send 1, receive 2, bit 2
+    // as 4); digits other than 0..7 count as 0.
+    int remoteDeleteMode = 0;
+    // "Summer:": the low eight bits of the number the value begins with.
+    unsigned char signalFlags = 0;
+    // "LEmpfang:": reception while charging 1, stay on after charging 2.
+    int chargingBits = 0;
+    // The one check box some lines set: "Batterie:" the battery display,
+    // "Konfig:" group mode, "Summer:" the buzzer box of model class 0.
+    bool checked = false;
+
+    // "Eintrag:" and "Sonder:": whether the line fills a record, its text and
+    // the numbers after the TAB (five address bytes, or key and station).
+    bool fillsRecord = false;
+    std::string text;
+    unsigned char fields[5] = {0, 0, 0, 0, 0};
+};
+
+// Decodes one line as ReadPagLine gives it. The line's text ends at its
+// first NUL; `maxTextLength` is the longest station or group-call text taken.
+PagLine DecodePagLine(const std::string& line, unsigned maxTextLength);
+
+// The records that the station and group-call lines of one load fill, in
+// the order of the lines; the index numbers in the lines are not read.
+struct PagRecordFill {
+    unsigned stationsRead = 0;
+    unsigned groupCallsRead = 0;
+
+    // Fills the next record from a station or group-call line that fits;
+    // lines beyond `stationCount` stations or 16 group calls are passed over.
+    void Take(const PagLine& line, StationRecord* stations, std::uint32_t stationCount,
+              GroupCallRecord* groups);
+};

@@ -1,0 +1,483 @@
+// Saving and loading "*.pag" files through the window's two file dialogs.
+#include "Harness.h"
+
+#include "../files/PagFile.h"
+#include "../mainwindow/Cp1252.h"
+#include "../mainwindow/Model.h"
+#include "../mainwindow/RavenikFrm.h"
+#include "../mainwindow/TextLimit.h"
+#include "../pager/Link.h"
+#include "simpager.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const CannotSave = "Die Datei konnte nicht gespeichert werden.";
+const char* const CannotOpen = "Die Datei konnte nicht ge\xC3\xB6" "ffnet werden.";   // UTF-8
+
+class PagFileDialogs : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        char pattern[] = "/tmp/pagfile-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override
+    {
+        WindowTest::TearDown();
+        std::filesystem::remove_all(folder);
+    }
+
+    // A window connected to a pager of the given model, with its data
+    // handling ready for the user.
+    RavenikFrm& Connect(const char* model)
+    {
+        simpager::pager().modelText = model;
+        Open();
+        EXPECT_TRUE(WaitUntil([this] { return StartupPending == 0 && frame->WxButtonOeffnen->IsEnabled(); }, 3000));
+        Boxes::Clear();
+        return *frame;
+    }
+
+    std::string PathOf(const char* name) const { return folder + "/" + name; }
+
+    void WriteFile(const char* name, const std::string& bytes) const
+    {
+        std::ofstream(PathOf(name), std::ios::binary) << bytes;
+    }
+    std::string ReadFile(const char* name) const
+    {
+        std::ifstream in(PathOf(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    void Save(const std::string& path)
+    {
+        Boxes::AnswerFileDialogsWith(wxString::FromUTF8(path));
+        Click(frame->WxButtonSpeichern);
+    }
+    void Load(const std::string& path)
+    {
+        Boxes::AnswerFileDialogsWith(wxString::FromUTF8(path));
+        Click(frame->WxButtonOeffnen);
+    }
+    void LoadBytes(const std::string& bytes)
+    {
+        WriteFile("geladen.pag", bytes);
+        Load(PathOf("geladen.pag"));
+    }
+
+    // Everything a file restores for the current model class, one item a line.
+    std::vector<std::string> State() const
+    {
+        RavenikFrm& f = *frame;
+        std::vector<std::string> s;
+        auto add = [&s](const std::string& name, const std::string& value) { s.push_back(name + "=" + value); };
+        auto box = [&add](wxCheckBox* b) { add(b->GetName().ToStdString(), b->GetValue() ? "1" : "0"); };
+        add("PagerName", PagerName);
+        add("RemoteDeleteText", RemoteDeleteText);
+        add("RemoteDeleteBit2", std::to_string(RemoteDeleteBit2));
+        add("SignalFlags", std::to_string(SignalFlags));
+        box(f.WxCheckBoxFernloeschung);
+        box(f.WxCheckBoxFLSenden);
+        box(f.WxCheckBoxFLEmpfangen);
+        add("remote deletion boxes shown",
+            std::to_string(f.WxCheckBoxFLSenden->IsShown()) + std::to_string(f.WxCheckBoxFLEmpfangen->IsShown()));
+        if (ModelCode > 19)
+            add("WxChoiceSummer", std::to_string(f.WxChoiceSummer->GetSelection()));
+        else
+            box(f.WxCheckBoxSummer);
+        if (ModelCode != 0) {
+            box(f.WxCheckBoxVibrationsmotor);
+            box(f.WxCheckBoxLEDS);
+            box(f.WxCheckBoxLadeEmpfang);
+            box(f.WxCheckBoxAnbleiben);
+        }
+        box(f.WxCheckBoxBatteriespannung);
+        box(f.WxCheckBoxGruppenmodus);
+        for (std::uint32_t i = 0; i < StationCount; ++i) {
+            const unsigned char* a = StationTable[i].address;
+            add("station " + std::to_string(i), FieldText(StationTable[i].text) + " " + std::to_string(a[0]) + "." +
+                                                    std::to_string(a[1]) + "." + std::to_string(a[2]) + "." +
+                                                    std::to_string(a[3]) + "." + std::to_string(a[4]));
+        }
+        for (int k = 0; k < GroupCallTableSize; ++k)
+            add("group " + std::to_string(k), FieldText(GroupCallTable[k].text) + " " +
+                                                  std::to_string(GroupCallTable[k].key) + " " +
+                                                  std::to_string(GroupCallTable[k].station));
+        add("WxEditPagername", ToCp1252(f.WxEditPagername->GetValue()));
+        add("WxEditFernloeschtext", ToCp1252(f.WxEditFernloeschtext->GetValue()));
+        for (int row = 1; row <= RowsPerBank; ++row) {
+            add("station row " + std::to_string(row), ToCp1252(f.StationEdit(row)->GetValue()) + " " +
+                                                         ToCp1252(f.StationIdEdit(row)->GetValue()));
+            add("group row " + std::to_string(row), ToCp1252(f.GroupEdit(row)->GetValue()) + " " +
+                                                       std::to_string(f.GroupKeyChoice(row)->GetSelection()) + " " +
+                                                       std::to_string(f.GroupStationChoice(row)->GetSelection()));
+        }
+        return s;
+    }
+
+    // Puts something else into every item that State() lists.
+    void Scramble()
+    {
+        RavenikFrm& f = *frame;
+        PagerName = "anders";
+        RemoteDeleteText = "auch anders";
+        RemoteDeleteBit2 = 0;
+        SignalFlags = 0;
+        f.WxCheckBoxFernloeschung->SetValue(false);
+        f.WxCheckBoxFLSenden->SetValue(false);
+        f.WxCheckBoxFLEmpfangen->SetValue(true);
+        f.WxCheckBoxFLSenden->Show(false);
+        f.WxCheckBoxFLEmpfangen->Show(false);
+        f.WxChoiceSummer->SetSelection(0);
+        for (wxCheckBox* b : {f.WxCheckBoxSummer, f.WxCheckBoxVibrationsmotor, f.WxCheckBoxLEDS, f.WxCheckBoxLadeEmpfang,
+                              f.WxCheckBoxAnbleiben, f.WxCheckBoxBatteriespannung, f.WxCheckBoxGruppenmodus})
+            b->SetValue(!b->GetValue());
+        for (StationRecord& s : StationTable) {
+            StoreText(s.text, "alt");
+            std::memset(s.address, 9, sizeof s.address);
+        }
+        for (GroupCallRecord& g : GroupCallTable) {
+            StoreText(g.text, "alt");
+            g.key = 33;      // outside the choices: no selection
+            g.station = 10;
+        }
+        f.TablesToControls();
+    }
+
+    std::string folder;
+};
+
+// A configuration with something particular in every item.
+void FillConfiguration(RavenikFrm& f, unsigned char signalFlags)
+{
+    for (std::uint32_t i = 0; i < StationCount; ++i) {
+        StoreText(StationTable[i].text, "Tisch " + std::to_string(i + 1) + " \xF6");
+        const unsigned char address[5] = {static_cast<unsigned char>(i), static_cast<unsigned char>(255 - i), 3, 250,
+                                          static_cast<unsigned char>(i * 3)};
+        std::memcpy(StationTable[i].address, address, 5);
+    }
+    for (int k = 0; k < GroupCallTableSize; ++k) {
+        StoreText(GroupCallTable[k].text, "Ruf " + std::to_string(k));
+        GroupCallTable[k].key = static_cast<unsigned char>(32 - k);
+        GroupCallTable[k].station = static_cast<unsigned char>(k % 9 + 1);
+    }
+    RemoteDeleteBit2 = 1;
+    SignalFlags = signalFlags;
+    f.TablesToControls();
+
+    // Typed and chosen, not yet in the model: saving copies them first.
+    ShowText(f.WxEditPagername, "Kasse 3");
+    ShowText(f.WxEditFernloeschtext, wxString::FromUTF8("Bar: oben ö"));
+    ShowText(f.StationEdit(2), "neu getippt");
+    f.GroupKeyChoice(3)->SetSelection(6);
+
+    f.WxCheckBoxFernloeschung->SetValue(true);
+    f.WxCheckBoxFLSenden->SetValue(true);
+    f.WxCheckBoxFLEmpfangen->SetValue(false);
+    f.WxCheckBoxFLSenden->Show(true);
+    f.WxCheckBoxFLEmpfangen->Show(true);
+    f.WxCheckBoxBatteriespannung->SetValue(true);
+    f.WxCheckBoxLadeEmpfang->SetValue(false);
+    f.WxCheckBoxAnbleiben->SetValue(true);
+    f.WxCheckBoxGruppenmodus->SetValue(true);
+}
+
+} // namespace
+
+TEST_F(PagFileDialogs, SavedFileLoadsBackEverything)
+{
+    struct Case {
+        const char* model;
+        unsigned char signalFlags;
+        bool buzzerBox, vibration, leds;
+        int buzzerChoice;
+        const char* signalLine;
+    } cases[] = {
+        {"Pager V1.0", 2, true, false, false, 2, "Summer:2"},     // class 0: the buzzer box alone
+        {"Pager V1.3", 7, true, true, true, 2, "Summer:7"},
+        {"Pelikon KX-R4 V2.1", 13, false, true, true, 1, "Summer:13"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        RavenikFrm& f = Connect(c.model);
+        FillConfiguration(f, c.signalFlags);
+        f.WxCheckBoxSummer->SetValue(c.buzzerBox);
+        f.WxCheckBoxVibrationsmotor->SetValue(c.vibration);
+        f.WxCheckBoxLEDS->SetValue(c.leds);
+        f.WxChoiceSummer->SetSelection(c.buzzerChoice);
+
+        Save(PathOf("alles.pag"));
+        const std::vector<std::string> saved = State();
+        EXPECT_EQ(FieldText(StationTable[1].text), "neu getippt");
+        EXPECT_EQ(GroupCallTable[2].key, 7);
+        EXPECT_EQ(PagerName, "Kasse 3");
+
+        const std::string bytes = ReadFile("alles.pag");
+        const std::string settings = std::string("Pagername:Kasse 3\r\nFernloeschung:Bar: oben \xF6\r\nFModus:5\r\n") +
+                                     c.signalLine + "\r\nBatterie:1\r\nLEmpfang:2\r\nKonfig:4\r\n";
+        EXPECT_EQ(bytes.substr(0, settings.size()), settings);
+        std::size_t lineEnds = 0;
+        for (std::size_t p = bytes.find("\r\n"); p != std::string::npos; p = bytes.find("\r\n", p + 2))
+            ++lineEnds;
+        EXPECT_EQ(lineEnds, 7 + StationCount + 16);
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), static_cast<long>(lineEnds));
+
+        Scramble();
+        const std::vector<std::string> scrambled = State();
+        ASSERT_EQ(scrambled.size(), saved.size());
+        for (std::size_t i = 0; i < saved.size(); ++i)
+            EXPECT_NE(scrambled[i], saved[i]);
+
+        Load(PathOf("alles.pag"));
+        EXPECT_EQ(State(), saved);
+        EXPECT_TRUE(Boxes::Shown().empty());
+        CloseWindow();
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(PagFileDialogs, FilesSendNothingToThePager)
+{
+    RavenikFrm& f = Connect("Pelikon KX-R4 V2.1");
+    const std::size_t before = simpager::commands().size();
+    Save(PathOf("a.pag"));
+    LoadBytes("Pagername:Neu\r\nFModus:3\r\nSummer:15\r\nBatterie:1\r\nLEmpfang:3\r\nKonfig:4\r\n");
+    EXPECT_EQ(PagerName, "Neu");
+    EXPECT_TRUE(f.WxCheckBoxBatteriespannung->GetValue());
+    EXPECT_EQ(simpager::commands().size(), before);
+}
+
+TEST_F(PagFileDialogs, SettingsLinesSetTheirControlsByModelClass)
+{
+    struct Case {
+        const char* model;
+        const char* line;
+        int bit2;                 // -1: not looked at
+        unsigned char flags;
+        std::string boxes;        // Summer box, choice, vibration, LEDs, charge, stay on, group, battery,
+                                  // deletion, send, receive, sub-boxes shown
+    } cases[] = {
+        {"Pelikon KX-R4 V2.0", "Summer:12", -1, 12, "0 1 0 1 0 0 0 0 0 1 1 0"},
+        {"Pelikon KX-R4 V2.0", "Summer:10", -1, 10, "0 0 0 0 0 0 0 0 0 1 1 0"},
+        {"Pager V1.1", "Summer:7", -1, 7, "1 2 1 1 0 0 0 0 0 1 1 0"},
+        {"Pager V1.0", "Summer:7", -1, 7, "0 2 0 0 0 0 0 0 0 1 1 0"},   // class 0: only a leading 2 checks
+        {"Pager V1.0", "Summer:2", -1, 2, "1 2 0 0 0 0 0 0 0 1 1 0"},
+        {"Pager V1.0", "LEmpfang:3", -1, 0, "0 2 0 0 0 0 0 0 0 1 1 0"},  // accepted, changes nothing
+        {"Pager V1.3", "LEmpfang:3", -1, 0, "0 2 0 0 1 1 0 0 0 1 1 0"},
+        {"Pager V1.3", "LEmpfang:2", -1, 0, "0 2 0 0 0 1 0 0 0 1 1 0"},
+        {"Pager V1.3", "Konfig:9", -1, 0, "0 2 0 0 0 0 1 0 0 1 1 0"},
+        {"Pager V1.3", "Batterie:1", -1, 0, "0 2 0 0 0 0 0 1 0 1 1 0"},
+        {"Pager V1.3", "FModus:6", 1, 0, "0 2 0 0 0 0 0 0 1 0 1 1"},
+        {"Pager V1.3", "FModus:4", 1, 0, "0 2 0 0 0 0 0 0 0 1 1 0"},   // check marks kept while hidden
+        {"Pager V1.3", "FModus:3", 0, 0, "0 2 0 0 0 0 0 0 1 1 1 1"},
+        {"Pager V1.3", "FModus:8", 0, 0, "0 2 0 0 0 0 0 0 0 1 1 0"},
+    };
+    std::string connected;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.line);
+        if (connected != c.model) {
+            CloseWindow();
+            TearDown();
+            SetUp();
+            Connect(c.model);
+            connected = c.model;
+        }
+        RavenikFrm& f = *frame;
+        // A known start: everything off, remote deletion with its sub-boxes checked but hidden.
+        for (wxCheckBox* b : {f.WxCheckBoxSummer, f.WxCheckBoxVibrationsmotor, f.WxCheckBoxLEDS,
+                              f.WxCheckBoxLadeEmpfang, f.WxCheckBoxAnbleiben, f.WxCheckBoxGruppenmodus,
+                              f.WxCheckBoxBatteriespannung, f.WxCheckBoxFernloeschung})
+            b->SetValue(false);
+        f.WxCheckBoxFLSenden->SetValue(true);
+        f.WxCheckBoxFLEmpfangen->SetValue(true);
+        f.WxCheckBoxFLSenden->Show(false);
+        f.WxCheckBoxFLEmpfangen->Show(false);
+        f.WxChoiceSummer->SetSelection(2);
+        RemoteDeleteBit2 = c.bit2 == 1 ? 0 : 1;
+        SignalFlags = 0;
+
+        LoadBytes(std::string(c.line) + "\r\n");
+        auto on = [](wxCheckBox* b) { return b->GetValue() ? "1" : "0"; };
+        const std::string boxes = std::string(on(f.WxCheckBoxSummer)) + " " +
+                                  std::to_string(f.WxChoiceSummer->GetSelection()) + " " +
+                                  on(f.WxCheckBoxVibrationsmotor) + " " + on(f.WxCheckBoxLEDS) + " " +
+                                  on(f.WxCheckBoxLadeEmpfang) + " " + on(f.WxCheckBoxAnbleiben) + " " +
+                                  on(f.WxCheckBoxGruppenmodus) + " " + on(f.WxCheckBoxBatteriespannung) + " " +
+                                  on(f.WxCheckBoxFernloeschung) + " " + on(f.WxCheckBoxFLSenden) + " " +
+                                  on(f.WxCheckBoxFLEmpfangen) + " " +
+                                  (f.WxCheckBoxFLSenden->IsShown() && f.WxCheckBoxFLEmpfangen->IsShown() ? "1" : "0");
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(SignalFlags, c.flags);
+        if (c.bit2 >= 0) {
+            EXPECT_EQ(RemoteDeleteBit2, c.bit2);
+        }
+        EXPECT_TRUE(Boxes::Shown().empty());
+    }
+}
+
+TEST_F(PagFileDialogs, UnrecognisedLineStopsLoadingWithItsText)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        wxString message;
+        const char* name;
+        const char* remoteText;
+    } cases[] = {
+        {"no key", "Pagername:Neu\r\nunsinn\r\nFernloeschung:Danach\r\n", "unsinn\n", "Neu", "  Fernl\xF6schung  "},
+        {"small letters", "pagername:Klein\r\nPagername:Neu\r\n", "pagername:Klein\n", "Pager:A",
+         "  Fernl\xF6schung  "},
+        {"empty line at the end", "Pagername:Neu\r\nFernloeschung:Danach\r\n\r\n", "\n", "Neu", "Danach"},
+        {"Windows-1252 line", "K\xFC" "che\nPagername:Neu\n", wxString::FromUTF8("Küche\n"), "Pager:A",
+         "  Fernl\xF6schung  "},
+        {"lone CR kept", "Tisch\r1\r\n", "Tisch\r1\n", "Pager:A", "  Fernl\xF6schung  "},
+    };
+    RavenikFrm& f = Connect("Pager V1.1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Boxes::Clear();
+        PagerName = "Pager:A";
+        RemoteDeleteText = "  Fernl\xF6schung  ";
+        ShowText(f.StationEdit(1), "getippt");   // not in the model: the redisplay replaces it
+
+        LoadBytes(c.bytes);
+        ASSERT_EQ(Boxes::Shown().size(), 1u);
+        EXPECT_EQ(Boxes::Shown()[0].message, c.message);
+        EXPECT_EQ(Boxes::Shown()[0].caption, "Fehler");
+        EXPECT_EQ(PagerName, c.name);
+        EXPECT_EQ(RemoteDeleteText, c.remoteText);
+        EXPECT_EQ(ToCp1252(f.WxEditPagername->GetValue()), c.name);
+        EXPECT_EQ(ToCp1252(f.WxEditFernloeschtext->GetValue()), c.remoteText);
+        EXPECT_EQ(f.StationEdit(1)->GetValue(), "");
+    }
+}
+
+TEST_F(PagFileDialogs, CancelledDialogsChangeNothing)
+{
+    RavenikFrm& f = Connect("Pelikon KX-R4 V2.1");
+    ShowText(f.WxEditPagername, "getippt");
+    ShowText(f.StationEdit(4), "Tisch getippt");
+
+    Boxes::AnswerFileDialogsWith("");
+    Click(f.WxButtonOeffnen);
+    EXPECT_EQ(PagerName, "Pager:A");
+    EXPECT_EQ(FieldText(StationTable[3].text), "");
+    EXPECT_EQ(f.WxEditPagername->GetValue(), "getippt");
+    EXPECT_EQ(f.StationEdit(4)->GetValue(), "Tisch getippt");
+
+    // Saving takes the edits into the model before the dialog, even when cancelled.
+    Click(f.WxButtonSpeichern);
+    EXPECT_EQ(PagerName, "getippt");
+    EXPECT_EQ(FieldText(StationTable[3].text), "Tisch getippt");
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    EXPECT_TRUE(Boxes::Shown().empty());
+}
+
+TEST_F(PagFileDialogs, StationLinesBeyondThePagerArePassedOver)
+{
+    struct Case {
+        const char* model;
+        std::uint32_t linesInFile;
+        std::uint32_t filled;
+    } cases[] = {
+        {"Pager V1.1", 64, 32},
+        {"Pelikon KX-R4 V2.1", 32, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        Connect(c.model);
+        StationRecord fileStations[StationTableSize];
+        GroupCallRecord fileGroups[GroupCallTableSize];
+        for (int i = 0; i < StationTableSize; ++i) {
+            StoreText(fileStations[i].text, "Datei " + std::to_string(i));
+            std::memset(fileStations[i].address, i + 1, 5);
+            StoreText(StationTable[i].text, "bleibt");
+            std::memset(StationTable[i].address, 200, 5);
+        }
+        for (int k = 0; k < GroupCallTableSize; ++k) {
+            StoreText(fileGroups[k].text, "Gruppe " + std::to_string(k));
+            fileGroups[k].key = static_cast<unsigned char>(k + 3);
+            fileGroups[k].station = 4;
+        }
+        LoadBytes(PagFileBytes(PagSettings(), fileStations, c.linesInFile, fileGroups));
+
+        EXPECT_TRUE(Boxes::Shown().empty());
+        for (int i = 0; i < StationTableSize; ++i) {
+            const bool filled = static_cast<std::uint32_t>(i) < c.filled;
+            EXPECT_EQ(FieldText(StationTable[i].text), filled ? "Datei " + std::to_string(i) : "bleibt") << i;
+            EXPECT_EQ(StationTable[i].address[2], filled ? i + 1 : 200) << i;
+        }
+        for (int k = 0; k < GroupCallTableSize; ++k) {
+            EXPECT_EQ(FieldText(GroupCallTable[k].text), "Gruppe " + std::to_string(k));
+            EXPECT_EQ(GroupCallTable[k].key, k + 3);
+        }
+        CloseWindow();
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(PagFileDialogs, TooLongTextMovesLaterStationsUpForClassZero)
+{
+    RavenikFrm& f = Connect("Pager V1.0");
+    f.WxCheckBoxLadeEmpfang->SetValue(false);
+    f.WxCheckBoxGruppenmodus->SetValue(false);
+    LoadBytes("LEmpfang:3\r\nKonfig:4\r\n"
+              "Eintrag:007 kurz\t001 001 001 001 001\r\n"
+              "Eintrag:001 neunzehn Zeichen ..\t002 002 002 002 002\r\n"
+              "Eintrag:002 danach\t003 003 003 003 003\r\n"
+              "Eintrag:003 achtzehn Zeichen .\t004 004 004 004 004\r\n");
+    EXPECT_TRUE(Boxes::Shown().empty());
+    EXPECT_FALSE(f.WxCheckBoxLadeEmpfang->GetValue());
+    EXPECT_TRUE(f.WxCheckBoxGruppenmodus->GetValue());
+    EXPECT_EQ(FieldText(StationTable[0].text), "kurz");
+    EXPECT_EQ(FieldText(StationTable[1].text), "danach");
+    EXPECT_EQ(StationTable[1].address[0], 3);
+    EXPECT_EQ(FieldText(StationTable[2].text), "achtzehn Zeichen .");
+    EXPECT_EQ(FieldText(StationTable[3].text), "");
+    EXPECT_EQ(f.StationEdit(2)->GetValue(), "danach");
+}
+
+TEST_F(PagFileDialogs, FileThatCannotBeWrittenOrOpenedIsReported)
+{
+    RavenikFrm& f = Connect("Pelikon KX-R4 V2.1");
+    // Opens, but every write is refused when the data is flushed.
+    Save("/dev/full");
+    ASSERT_EQ(Boxes::Shown().size(), 1u);
+    EXPECT_EQ(Boxes::Shown()[0].message, CannotSave);
+    EXPECT_EQ(Boxes::Shown()[0].caption, "Fehler");
+    Boxes::Clear();
+
+    // A socket is there but cannot be opened as a file.
+    const std::string socketPath = PathOf("kein.pag");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ShowText(f.StationEdit(1), "getippt");
+    const std::string nameBefore = PagerName;
+
+    Load(socketPath);
+    ::close(sock);
+    ASSERT_EQ(Boxes::Shown().size(), 1u);
+    EXPECT_EQ(Boxes::Shown()[0].message, wxString::FromUTF8(CannotOpen));
+    EXPECT_EQ(Boxes::Shown()[0].caption, "Fehler");
+    EXPECT_EQ(PagerName, nameBefore);
+    EXPECT_EQ(f.StationEdit(1)->GetValue(), "getippt");   // not redrawn
+}

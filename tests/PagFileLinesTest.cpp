@@ -1,0 +1,335 @@
+// The "*.pag" lines without a window: what is written, how lines are read
+// from a file, and what each line decodes to.
+#include "../files/PagFile.h"
+#include "../mainwindow/Model.h"
+
+#include <cstdio>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The key-specific part of a decoded line, in one comparable text.
+std::string Details(const PagLine& line)
+{
+    char text[160];
+    switch (line.key) {
+    case PagKey::RemoteDeleteMode:
+        return "mode " + std::to_string(line.remoteDeleteMode);
+    case PagKey::Signal:
+        return "flags " + std::to_string(line.signalFlags) + (line.checked ? " buzzer" : "");
+    case PagKey::Battery:
+    case PagKey::Config:
+        return line.checked ? "checked" : "unchecked";
+    case PagKey::Charging:
+        return "bits " + std::to_string(line.chargingBits);
+    case PagKey::Station:
+    case PagKey::GroupCall:
+        if (!line.fillsRecord)
+            return "passed over";
+        std::snprintf(text, sizeof text, "[%s] %u %u %u %u %u", line.text.c_str(), line.fields[0], line.fields[1],
+                      line.fields[2], line.fields[3], line.fields[4]);
+        return text;
+    default:
+        return "";
+    }
+}
+
+// A file holding exactly these bytes, open for reading.
+std::FILE* FileWith(const std::string& bytes)
+{
+    std::FILE* file = std::tmpfile();
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::rewind(file);
+    return file;
+}
+
+std::vector<std::string> LinesOf(const std::string& bytes)
+{
+    std::FILE* file = FileWith(bytes);
+    std::vector<std::string> lines;
+    std::string line;
+    while (ReadPagLine(file, line))
+        lines.push_back(line);
+    std::fclose(file);
+    return lines;
+}
+
+void SetDefaultGroupCalls()
+{
+    for (int k = 0; k < GroupCallTableSize; ++k) {
+        StoreText(GroupCallTable[k].text, "Station " + std::to_string(k + 1));
+        GroupCallTable[k].key = static_cast<unsigned char>(k + 1);
+        GroupCallTable[k].station = 1;
+    }
+}
+
+} // namespace
+
+TEST(PagFileLines, EachLineDecodesByTheFirstKeyFound)
+{
+    const std::string longName(200, 'n');
+    struct Case {
+        std::string line;
+        unsigned maxText;
+        PagKey key;
+        std::string value;
+        std::string details;
+    } cases[] = {
+        // The value: after the first colon, without the line's last character.
+        {"Pagername:Pager:A\n", 18, PagKey::PagerName, "Pager:A", ""},
+        {"Fernloeschung:  Fernl\xF6schung  \n", 18, PagKey::RemoteDeleteText, "  Fernl\xF6schung  ", ""},
+        {"Pagername:Abc", 18, PagKey::PagerName, "Ab", ""},  // last line without a line end
+        {"Pagername:\n", 18, PagKey::PagerName, "", ""},
+        {"Pagername:", 18, PagKey::PagerName, "", ""},       // the colon is the last character
+        {"Pagername:" + longName + "\n", 18, PagKey::PagerName, longName.substr(0, 123), ""},
+        {std::string("Pagername:ab\0cd\n", 16), 18, PagKey::PagerName, "a", ""},  // the line ends at a NUL
+        // Keys anywhere in the line, searched in a fixed order.
+        {"FModus:1 Pagername:x\n", 18, PagKey::PagerName, "1 Pagername:x", ""},
+        {"xx Konfig:5\n", 18, PagKey::Config, "5", "checked"},
+        {"Eintrag:000 Summer:2\t001 001 001 001 001\n", 26, PagKey::Signal, "000 Summer:2\t001 001 001 001 001",
+         "flags 0"},
+        // No key: the line stops loading.
+        {"pagername:Pager\n", 18, PagKey::Unrecognised, "Pager", ""},
+        {"\n", 18, PagKey::Unrecognised, "", ""},
+        {"Tisch 1\n", 18, PagKey::Unrecognised, "", ""},
+        // Settings.
+        {"FModus:6\n", 18, PagKey::RemoteDeleteMode, "6", "mode 6"},
+        {"FModus:4\n", 18, PagKey::RemoteDeleteMode, "4", "mode 4"},
+        {"FModus:9\n", 18, PagKey::RemoteDeleteMode, "9", "mode 0"},
+        {"FModus:x\n", 18, PagKey::RemoteDeleteMode, "x", "mode 0"},
+        {"FModus:\n", 18, PagKey::RemoteDeleteMode, "", "mode 0"},
+        {"Summer:12\n", 18, PagKey::Signal, "12", "flags 12"},
+        {"Summer:2\n", 18, PagKey::Signal, "2", "flags 2 buzzer"},
+        {"Summer:300\n", 18, PagKey::Signal, "300", "flags 44"},
+        {"Summer: -1\n", 18, PagKey::Signal, " -1", "flags 255"},
+        {"Summer:abc\n", 18, PagKey::Signal, "abc", "flags 0"},
+        {"Batterie:1\n", 18, PagKey::Battery, "1", "checked"},
+        {"Batterie:0\n", 18, PagKey::Battery, "0", "unchecked"},
+        {"Batterie:\n", 18, PagKey::Battery, "", "unchecked"},
+        {"LEmpfang:3\n", 18, PagKey::Charging, "3", "bits 3"},
+        {"LEmpfang:2\n", 18, PagKey::Charging, "2", "bits 2"},
+        {"LEmpfang:4\n", 18, PagKey::Charging, "4", "bits 0"},
+        {"Konfig:4\n", 18, PagKey::Config, "4", "checked"},
+        {"Konfig:3\n", 18, PagKey::Config, "3", "unchecked"},
+        {"Konfig:A\n", 18, PagKey::Config, "A", "checked"},
+        {"Konfig:\xE4\n", 18, PagKey::Config, "\xE4", "unchecked"},  // signed: below '3'
+        {"Konfig:\n", 18, PagKey::Config, "", "unchecked"},
+        // Stations: text between the first blank and the first TAB, numbers at
+        // fixed places after the TAB.
+        {"Eintrag:000 \t000 000 000 000 000\n", 18, PagKey::Station, "000 \t000 000 000 000 000", "[] 0 0 0 0 0"},
+        {"Eintrag:005 K\xFC" "che 1\t001 002 003 004 250\n", 18, PagKey::Station,
+         "005 K\xFC" "che 1\t001 002 003 004 250", "[K\xFC" "che 1] 1 2 3 4 250"},
+        {"Eintrag:001 a\t300  7  -01 +12  7 \n", 18, PagKey::Station, "001 a\t300  7  -01 +12  7 ",
+         "[a] 44 7 255 12 0"},                                     // the last byte needs three characters
+        // Only 0x21..0x7F are joined; a number ends at its first non-digit.
+        {"Eintrag:001 a\t0 1\t2\xE4" "3 x4y 1\x7F" "5 9\x7F" "1\n", 18, PagKey::Station,
+         "001 a\t0 1\t2\xE4" "3 x4y 1\x7F" "5 9\x7F" "1", "[a] 1 23 0 1 9"},
+        {"Eintrag:001 a\t001 002 003 004 2\xE4" "5\n", 18, PagKey::Station,
+         "001 a\t001 002 003 004 2\xE4" "5", "[a] 1 2 3 4 0"},
+        {"Eintrag:001 a\t001 002 003 004 077\n", 18, PagKey::Station, "001 a\t001 002 003 004 077",
+         "[a] 1 2 3 4 77"},
+        {"Eintrag:002 Tisch am Fenster links\t001 001 001 001 001\n", 26, PagKey::Station,
+         "002 Tisch am Fenster links\t001 001 001 001 001", "[Tisch am Fenster links] 1 1 1 1 1"},
+        {"Eintrag:002 " + std::string(18, 'x') + "\t009 000 000 000 001\n", 18, PagKey::Station,
+         "002 " + std::string(18, 'x') + "\t009 000 000 000 001", "[" + std::string(18, 'x') + "] 9 0 0 0 1"},
+        {"Eintrag:002 " + std::string(19, 'x') + "\t009 000 000 000 001\n", 18, PagKey::Station,
+         "002 " + std::string(19, 'x') + "\t009 000 000 000 001", "passed over"},
+        {"Eintrag:002 " + std::string(19, 'x') + "\t009 000 000 000 001\n", 26, PagKey::Station,
+         "002 " + std::string(19, 'x') + "\t009 000 000 000 001", "[" + std::string(19, 'x') + "] 9 0 0 0 1"},
+        {"Eintrag:002\t001 002 003 004 005\n", 26, PagKey::Station, "002\t001 002 003 004 005", "passed over"},
+        {"Eintrag:002\tab 001 002 003 004\n", 26, PagKey::Station, "002\tab 001 002 003 004", "passed over"},
+        {"Eintrag:\n", 26, PagKey::Station, "", "passed over"},
+        // Shortened lines: numbers beyond the value read as 0.
+        {"Eintrag:003 Tisch\n", 26, PagKey::Station, "003 Tisch", "[Tisch] 0 0 0 0 0"},
+        {"Eintrag:003 T\t12\n", 26, PagKey::Station, "003 T\t12", "[T] 12 0 0 0 0"},
+        {"Eintrag:003 T\t001 002 003 004 25\n", 26, PagKey::Station, "003 T\t001 002 003 004 25",
+         "[T] 1 2 3 4 0"},
+        // Group calls.
+        {"Sonder:000 Station 1\t001 001 \n", 18, PagKey::GroupCall, "000 Station 1\t001 001 ", "[Station 1] 1 1 0 0 0"},
+        {"Sonder:015 Alle\t032 009\n", 18, PagKey::GroupCall, "015 Alle\t032 009", "[Alle] 32 9 0 0 0"},
+        {"Sonder:015 Alle\t 7 \n", 18, PagKey::GroupCall, "015 Alle\t 7 ", "[Alle] 7 0 0 0 0"},
+        {"Sonder:015 Gruppe neunzehn Zeichen\t001 001 \n", 18, PagKey::GroupCall,
+         "015 Gruppe neunzehn Zeichen\t001 001 ", "passed over"},
+        {"Sonder:015\n", 18, PagKey::GroupCall, "015", "passed over"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const PagLine line = DecodePagLine(c.line, c.maxText);
+        EXPECT_EQ(line.key, c.key);
+        EXPECT_EQ(line.value, c.value);
+        EXPECT_EQ(Details(line), c.details);
+    }
+}
+
+TEST(PagFileLines, ReadingSplitsLinesAtLineFeedsAndLongLinesIntoPieces)
+{
+    const std::string x510(510, 'x'), x511(511, 'x');
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a\r\nb\nc", {"a\n", "b\n", "c"}},
+        {"a\rb\r\n", {"a\rb\n"}},                  // a lone CR is a character
+        {"x\r", {"x\r"}},
+        {"\r\n\r\n", {"\n", "\n"}},
+        {"", {}},
+        {x510 + "\r\n", {x510 + "\n"}},             // 511 characters with the line feed
+        {x511 + "\r\nnext\n", {x511, "\n", "next\n"}},
+        {x511 + x511 + "yz\n", {x511, x511, "yz\n"}},
+        {std::string("a\0b\n", 4), {std::string("a\0b\n", 4)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.substr(0, 20));
+        EXPECT_EQ(LinesOf(c.bytes), c.lines);
+    }
+
+    // A folder opens, but reading it fails: that ends reading like the end of a file.
+    std::FILE* folder = std::fopen("/tmp", "rb");
+    ASSERT_NE(folder, nullptr);
+    std::string line = "old";
+    EXPECT_FALSE(ReadPagLine(folder, line));
+    std::fclose(folder);
+}
+
+TEST(PagFileLines, DefaultModelGivesTheKnownFile)
+{
+    ResetConfigurationModel();
+    SetDefaultGroupCalls();
+
+    std::string expected = "Pagername:Pager:A\r\n"
+                           "Fernloeschung:  Fernl\xF6schung  \r\n"
+                           "FModus:0\r\nSummer:0\r\nBatterie:0\r\nLEmpfang:0\r\nKonfig:0\r\n";
+    for (int i = 0; i < 32; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "Eintrag:%03d \t000 000 000 000 000\r\n", i);
+        expected += line;
+    }
+    for (int k = 1; k <= 16; ++k) {
+        char line[64];
+        std::snprintf(line, sizeof line, "Sonder:%03d Station %d\t%03d 001 \r\n", k - 1, k, k);
+        expected += line;
+    }
+    const std::string bytes = PagFileBytes(PagSettingsOfTheModel(), StationTable, 32, GroupCallTable);
+    EXPECT_EQ(bytes, expected);
+    EXPECT_EQ(LinesOf(bytes).size(), 55u);
+
+    const std::vector<std::string> wide = LinesOf(PagFileBytes(PagSettingsOfTheModel(), StationTable, 64, GroupCallTable));
+    ASSERT_EQ(wide.size(), 87u);
+    EXPECT_EQ(wide[7], "Eintrag:000 \t000 000 000 000 000\n");
+    EXPECT_EQ(wide[70], "Eintrag:063 \t000 000 000 000 000\n");
+    EXPECT_EQ(wide[71], "Sonder:000 Station 1\t001 001 \n");
+}
+
+TEST(PagFileLines, SettingsLinesFollowModelAndBoxes)
+{
+    struct Case {
+        const char* what;
+        void (*change)(PagSettings&);
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"bit 2 alone", [](PagSettings& s) { s.remoteDeleteBit2 = 1; s.remoteDeleteSend = s.remoteDeleteReceive = true; },
+         {"FModus:4", "Summer:0", "Batterie:0", "LEmpfang:0", "Konfig:0"}},
+        {"receive and bit 2", [](PagSettings& s) { s.remoteDeleteBit2 = 1; s.remoteDelete = s.remoteDeleteReceive = true; },
+         {"FModus:6", "Summer:0", "Batterie:0", "LEmpfang:0", "Konfig:0"}},
+        {"send alone", [](PagSettings& s) { s.remoteDelete = s.remoteDeleteSend = true; },
+         {"FModus:1", "Summer:0", "Batterie:0", "LEmpfang:0", "Konfig:0"}},
+        {"checked without send or receive", [](PagSettings& s) { s.remoteDelete = true; },
+         {"FModus:0", "Summer:0", "Batterie:0", "LEmpfang:0", "Konfig:0"}},
+        {"class 0 buzzer box", [](PagSettings& s) { s.signalFlags = 13; s.buzzer = true; },
+         {"FModus:0", "Summer:2", "Batterie:0", "LEmpfang:0", "Konfig:0"}},
+        {"class 0 without buzzer", [](PagSettings& s) { s.signalFlags = 2; },
+         {"FModus:0", "Summer:0", "Batterie:0", "LEmpfang:0", "Konfig:0"}},
+        {"class 20 flags", [](PagSettings& s) { s.modelCode = 20; s.signalFlags = 12; s.buzzer = true; },
+         {"FModus:0", "Summer:12", "Batterie:0", "LEmpfang:0", "Konfig:0"}},
+        {"class 1 all bits", [](PagSettings& s) { s.modelCode = 1; s.signalFlags = 255; },
+         {"FModus:0", "Summer:255", "Batterie:0", "LEmpfang:0", "Konfig:0"}},
+        {"battery, charging, group",
+         [](PagSettings& s) { s.batteryDisplay = s.chargeReception = s.stayOn = s.groupMode = true; },
+         {"FModus:0", "Summer:0", "Batterie:1", "LEmpfang:3", "Konfig:4"}},
+        {"stay on alone", [](PagSettings& s) { s.stayOn = true; },
+         {"FModus:0", "Summer:0", "Batterie:0", "LEmpfang:2", "Konfig:0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PagSettings settings;
+        settings.pagerName = "Bar";
+        settings.remoteDeleteText = "Weg: jetzt";
+        c.change(settings);
+        std::vector<std::string> expected = {"Pagername:Bar", "Fernloeschung:Weg: jetzt"};
+        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+        EXPECT_EQ(PagSettingsLines(settings), expected);
+    }
+}
+
+TEST(PagFileLines, RecordLinesDecodeToWhatWasWritten)
+{
+    struct Case {
+        const char* text;
+        unsigned char address[5];
+        unsigned char key, station;
+        const char* stationLine;
+    } cases[] = {
+        {"Tisch 5 am Fenster", {1, 2, 3, 4, 250}, 1, 9, "Eintrag:005 Tisch 5 am Fenster\t001 002 003 004 250"},
+        {"", {0, 0, 0, 0, 0}, 0, 0, "Eintrag:005 \t000 000 000 000 000"},
+        {"  K\xFC" "che \xF6 ", {255, 128, 10, 99, 100}, 32, 255, "Eintrag:005   K\xFC" "che \xF6 \t255 128 010 099 100"},
+        {"26 Zeichen passen hier gut", {7, 7, 7, 7, 7}, 200, 1,
+         "Eintrag:005 26 Zeichen passen hier gut\t007 007 007 007 007"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        StationRecord station{};
+        StoreText(station.text, c.text);
+        std::memcpy(station.address, c.address, 5);
+        EXPECT_EQ(PagStationLine(5, station), c.stationLine);
+
+        const PagLine s = DecodePagLine(PagStationLine(5, station) + "\n", 26);
+        ASSERT_EQ(s.key, PagKey::Station);
+        ASSERT_TRUE(s.fillsRecord);
+        EXPECT_EQ(s.text, c.text);
+        EXPECT_EQ(std::vector<unsigned char>(s.fields, s.fields + 5),
+                  std::vector<unsigned char>(c.address, c.address + 5));
+
+        GroupCallRecord group{};
+        StoreText(group.text, c.text);
+        group.key = c.key;
+        group.station = c.station;
+        const PagLine g = DecodePagLine(PagGroupCallLine(15, group) + "\n", 26);
+        ASSERT_EQ(g.key, PagKey::GroupCall);
+        ASSERT_TRUE(g.fillsRecord);
+        EXPECT_EQ(g.text, c.text);
+        EXPECT_EQ(g.fields[0], c.key);
+        EXPECT_EQ(g.fields[1], c.station);
+    }
+}
+
+TEST(PagFileLines, RecordsFillInLineOrderUpToTheirCounts)
+{
+    ResetConfigurationModel();
+    StoreText(StationTable[2].text, "bleibt");
+    StationTable[2].address[0] = 42;
+
+    PagRecordFill fill;
+    auto take = [&fill](const std::string& line, unsigned maxText) {
+        fill.Take(DecodePagLine(line + "\n", maxText), StationTable, 2, GroupCallTable);
+    };
+    take("Eintrag:007 erste\t001 000 000 000 001", 18);             // numbered 7, fills record 0
+    take("Eintrag:001 " + std::string(19, 'z') + "\t002 000 000 000 002", 18);  // too long: passed over
+    take("Eintrag:002 zweite\t003 000 000 000 003", 18);
+    take("Eintrag:003 dritte\t004 000 000 000 004", 18);            // beyond the station count
+    for (int k = 0; k < 17; ++k)
+        take("Sonder:000 Ruf " + std::to_string(k) + "\t005 006 ", 18);
+
+    EXPECT_EQ(fill.stationsRead, 2u);
+    EXPECT_EQ(FieldText(StationTable[0].text), "erste");
+    EXPECT_EQ(StationTable[0].address[4], 1);
+    EXPECT_EQ(FieldText(StationTable[1].text), "zweite");
+    EXPECT_EQ(StationTable[1].address[0], 3);
+    EXPECT_EQ(FieldText(StationTable[2].text), "bleibt");
+    EXPECT_EQ(StationTable[2].address[0], 42);
+
+    EXPECT_EQ(fill.groupCallsRead, 16u);
+    EXPECT_EQ(FieldText(GroupCallTable[15].text), "Ruf 15");
+    EXPECT_EQ(GroupCallTable[15].key, 5);
+    EXPECT_EQ(GroupCallTable[15].station, 6);
+}
