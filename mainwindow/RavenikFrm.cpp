@@ -29,6 +29,20 @@ BEGIN_EVENT_TABLE(RavenikFrm, wxFrame)
     EVT_RADIOBUTTON(ID_WXRADIOBUTTON1B16, RavenikFrm::OnBank1Selected)
 
     // Learn mode and clearing of call-button addresses
+    EVT_TIMER(ID_LEARNTIMER, RavenikFrm::OnLearnTimer)
+    // One entry per button of a row family, bottom row first.
+#define RAVENIK_ROW_BUTTONS(column, handler)                                                                  \
+    EVT_BUTTON(StationRowTable[15].column, handler) EVT_BUTTON(StationRowTable[14].column, handler)            \
+    EVT_BUTTON(StationRowTable[13].column, handler) EVT_BUTTON(StationRowTable[12].column, handler)            \
+    EVT_BUTTON(StationRowTable[11].column, handler) EVT_BUTTON(StationRowTable[10].column, handler)            \
+    EVT_BUTTON(StationRowTable[9].column, handler) EVT_BUTTON(StationRowTable[8].column, handler)              \
+    EVT_BUTTON(StationRowTable[7].column, handler) EVT_BUTTON(StationRowTable[6].column, handler)              \
+    EVT_BUTTON(StationRowTable[5].column, handler) EVT_BUTTON(StationRowTable[4].column, handler)              \
+    EVT_BUTTON(StationRowTable[3].column, handler) EVT_BUTTON(StationRowTable[2].column, handler)              \
+    EVT_BUTTON(StationRowTable[1].column, handler) EVT_BUTTON(StationRowTable[0].column, handler)
+    RAVENIK_ROW_BUTTONS(erase, RavenikFrm::OnDeleteClick)
+    RAVENIK_ROW_BUTTONS(learn, RavenikFrm::OnLearnClick)
+#undef RAVENIK_ROW_BUTTONS
 
     // Configuration files
     EVT_BUTTON(ID_WXBUTTONSPEICHERN, RavenikFrm::OnSaveFileClick)

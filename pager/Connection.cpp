@@ -108,7 +108,9 @@ void RavenikFrm::OnAfterConnectTimer(wxTimerEvent&)
 
 void RavenikFrm::OnConnectionWatchTimer(wxTimerEvent&)
 {
-    if (DeviceHandle == nullptr || Busy == 1)
+    // In learn mode the learn tick reads the input itself; a probe would eat
+    // the call button's report.
+    if (DeviceHandle == nullptr || Busy == 1 || LearnTimer->IsRunning())
         return;
     hid_set_nonblocking(DeviceHandle, 1);
     if (hid_read(DeviceHandle, RxReport, ReportLength) >= 0)

@@ -4,6 +4,7 @@
 #include "../mainwindow/Cp1252.h"
 #include "../mainwindow/Lamp.h"
 #include "../mainwindow/RavenikFrm.h"
+#include "LearnMode.h"
 #include "Link.h"
 
 #include <wx/utils.h>
@@ -42,8 +43,13 @@ int RavenikFrm::SendCommand(const char* text)
         PrepareReport(text);
         // Reports still pending belong to nobody; a sixth one is taken as the reply.
         for (int i = 0; i < 5; ++i) {
-            if (hid_read(DeviceHandle, RxReport, ReportLength) == 0)
+            const int count = hid_read(DeviceHandle, RxReport, ReportLength);
+            if (count == 0)
                 break;
+            // Except a call button pressed in learn mode: the learn tick must
+            // still see it, and the pager does not send it again.
+            if (LearnTimer->IsRunning())
+                KeepIfLearnReport(RxReport, count);
             if (i < 4)
                 wxMilliSleep(1);
         }

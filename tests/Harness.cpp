@@ -197,6 +197,18 @@ void WindowTest::TearDown()
     ResetLinkState();
 }
 
+RavenikFrm& ConnectedWindow::Connect(const char* model)
+{
+    simpager::pager().modelText = model;
+    Open();
+    EXPECT_TRUE(WaitUntil([] { return StartupPending == 0; }, 2000));
+    simpager::clearReplies();
+    Boxes::Clear();
+    return *frame;
+}
+
+size_t ConnectedWindow::CommandsSoFar() const { return simpager::commands().size(); }
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);

@@ -53,3 +53,12 @@ protected:
 
     RavenikFrm* frame = nullptr;
 };
+
+// A window connected to a pager of the given model, after its first shot,
+// with the start-up's reply overrides and boxes forgotten.
+class ConnectedWindow : public WindowTest
+{
+protected:
+    RavenikFrm& Connect(const char* model);
+    size_t CommandsSoFar() const;
+};

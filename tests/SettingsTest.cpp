@@ -16,22 +16,6 @@ namespace {
 
 const char* const TransferFailed = "Die Daten\xC3\xBC" "bertragung ist fehlgeschlagen";
 
-// A window connected to a pager of the given model, after its first shot.
-class ConnectedWindow : public WindowTest
-{
-protected:
-    RavenikFrm& Connect(const char* model)
-    {
-        simpager::pager().modelText = model;
-        Open();
-        EXPECT_TRUE(WaitUntil([] { return StartupPending == 0; }, 2000));
-        simpager::clearReplies();
-        Boxes::Clear();
-        return *frame;
-    }
-    size_t CommandsSoFar() const { return simpager::commands().size(); }
-};
-
 class SettingsReading : public ConnectedWindow
 {
 };

@@ -1,0 +1,156 @@
+// Learning a call button's address into a station, and clearing it.
+#include "../mainwindow/Layout.h"
+#include "../mainwindow/Model.h"
+#include "../mainwindow/RavenikFrm.h"
+#include "LearnMode.h"
+#include "Link.h"
+
+#include <cstring>
+
+std::uint8_t LearnIndex = 0;
+int LearnSeconds = 10;
+int LearnTicks = 10;
+
+namespace {
+
+char KeptReport[96];
+bool ReportKept = false;
+
+// Switches the pager's learn mode; true when it confirmed with `word`.
+bool SetPagerLearnMode(RavenikFrm& frame, const char* command, const char* word)
+{
+    std::strcpy(CommandBuffer, command);
+    return frame.SendCommand(CommandBuffer) && std::strstr(ReplyBuffer, "uebernommen") != nullptr &&
+           std::strstr(ReplyBuffer, word) != nullptr;
+}
+
+void ShowNote(wxWindow* parent, const wxString& message)
+{
+    wxMessageDialog box(parent, wxGetTranslation(message), wxGetTranslation("Hinweis"), wxOK);
+    box.ShowModal();
+}
+
+// Index of the first station among those in use that has this address, or -1.
+int StationWithAddress(const unsigned char (&address)[5])
+{
+    for (std::uint32_t i = 0; i < StationCount && i < static_cast<std::uint32_t>(StationTableSize); ++i)
+        if (std::memcmp(StationTable[i].address, address, sizeof address) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace
+
+void KeepIfLearnReport(const unsigned char* report, int count)
+{
+    if (ReportKept || count <= 0)
+        return;
+    TakeReportText(report, count, KeptReport);
+    ReportKept = IsLearnReport(KeptReport);
+}
+
+bool TakeKeptLearnReport(char (&text)[96])
+{
+    if (!ReportKept)
+        return false;
+    std::memcpy(text, KeptReport, sizeof text);
+    ReportKept = false;
+    return true;
+}
+
+void ResetLearnMode()
+{
+    LearnIndex = 0;
+    LearnSeconds = 10;
+    LearnTicks = 10;
+    ReportKept = false;
+    std::memset(KeptReport, 0, sizeof KeptReport);
+}
+
+void RavenikFrm::OnLearnClick(wxCommandEvent& event)
+{
+    ControlsToTables();
+    const int row = RowOfLearnButton(event.GetId());
+    if (row == 0)
+        return;
+    LearnIndex = static_cast<std::uint8_t>(BankBase() + row - 1);
+
+    if (DeviceHandle == nullptr) {
+        ShowNote(this, "Es ist kein Pager angeschlossen");
+        return;
+    }
+    if (!SetPagerLearnMode(*this, ">Setze Lernmodus:1", "Lernmodus")) {
+        ShowTransferError();
+        return;
+    }
+    LearnTicks = 10;
+    WxStaticTextZeit->Show(true);
+    WxGaugeLernen->Show(true);
+    WxGaugeLernen->SetValue(10);
+    LearnTimer->Start(100, wxTIMER_CONTINUOUS);
+}
+
+void RavenikFrm::OnLearnTimer(wxTimerEvent&)
+{
+    auto endLearnMode = [this] {
+        LearnTicks = 10;
+        LearnSeconds = 10;
+        ReportKept = false;
+        WxGaugeLernen->Show(false);
+        WxStaticTextZeit->Show(false);
+    };
+
+    if (LearnTicks != 0) {
+        --LearnTicks;
+    } else {
+        --LearnSeconds;
+        LearnTicks = 10;
+    }
+    if (LearnSeconds == 0) {
+        LearnTimer->Stop();
+        if (!SetPagerLearnMode(*this, ">Setze Lernmodus:0", "Lernmodus : 0"))
+            ShowTransferError();
+        ShowNote(this, "Die Einlernzeit ist abgelaufen. Es wurde kein Teilnehmer eingelernt");
+        endLearnMode();
+        return;
+    }
+    WxGaugeLernen->SetValue(LearnSeconds);
+    if (LearnTicks == 0 || DeviceHandle == nullptr)
+        return;
+
+    // A report that a request read from the input before this tick comes first,
+    // as it would have on the device.
+    if (!TakeKeptLearnReport(ReplyBuffer)) {
+        const int count = hid_read(DeviceHandle, RxReport, ReportLength);
+        if (count <= 0)
+            return;
+        TakeReportText(RxReport, count, ReplyBuffer);
+        if (!IsLearnReport(ReplyBuffer))
+            return;
+    }
+
+    LearnTimer->Stop();
+    unsigned char address[5];
+    ParseLearnReport(ReplyBuffer, address);
+    if (!SetPagerLearnMode(*this, ">Setze Lernmodus:0", "Lernmodus : 0"))
+        ShowTransferError();
+
+    const int duplicate = StationWithAddress(address);
+    if (duplicate >= 0)
+        ShowNote(this, wxString::Format("Der Teilnehmer ist bereits an der Position %u eingetragen",
+                                        static_cast<unsigned>(duplicate + 1)));
+    else
+        std::memcpy(StationTable[LearnIndex].address, address, sizeof address);
+    endLearnMode();
+    TablesToControls();
+}
+
+void RavenikFrm::OnDeleteClick(wxCommandEvent& event)
+{
+    ControlsToTables();
+    const int row = RowOfDeleteButton(event.GetId());
+    if (row == 0)
+        return;
+    std::memset(StationTable[BankBase() + row - 1].address, 0, sizeof StationTable[0].address);
+    TablesToControls();
+}
