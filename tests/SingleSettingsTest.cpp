@@ -72,17 +72,14 @@ struct Sequence {
 
 // A window connected to the simulated pager, after the first after-connect
 // shot has read the pager's settings into it.
-class SingleSettingWindow : public WindowTest
+class SingleSettingWindow : public ConnectedWindow
 {
 protected:
     RavenikFrm& Connect(const char* model)
     {
-        simpager::pager().modelText = model;
-        Open();
-        EXPECT_TRUE(WaitUntil([] { return StartupPending == 0; }, 2000));
-        Boxes::Clear();
-        seen = simpager::commands().size();
-        return *frame;
+        RavenikFrm& f = ConnectedWindow::Connect(model);
+        seen = CommandsSoFar();
+        return f;
     }
 
     // The commands that reached the pager since the last look.
