@@ -33,6 +33,8 @@ BEGIN_EVENT_TABLE(RavenikFrm, wxFrame)
     // Configuration files
 
     // Bulk transfers
+    EVT_BUTTON(ID_WXBUTTONPAGERPC, RavenikFrm::OnPagerToPcClick)
+    EVT_BUTTON(ID_WXBUTTONPCPAGER, RavenikFrm::OnPcToPagerClick)
 
     // Single settings
 
