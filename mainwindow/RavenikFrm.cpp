@@ -49,6 +49,8 @@ BEGIN_EVENT_TABLE(RavenikFrm, wxFrame)
     EVT_BUTTON(ID_WXBUTTONOEFFNEN, RavenikFrm::OnOpenFileClick)
 
     // Bulk transfers
+    EVT_BUTTON(ID_WXBUTTONPAGERPC, RavenikFrm::OnPagerToPcClick)
+    EVT_BUTTON(ID_WXBUTTONPCPAGER, RavenikFrm::OnPcToPagerClick)
 
     // Single settings
     EVT_CHECKBOX(ID_WXCHECKBOXAUTOUPDATE, RavenikFrm::OnAutoUpdateClick)

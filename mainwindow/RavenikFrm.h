@@ -161,6 +161,9 @@ private:
     void ShowRemoteDeleteMode(int digit);
     void ShowSignalFlags(unsigned value);
     void ShowConfigBits(int digit);
+    // One settings query: asks the pager and, when the reply passes, shows its value.
+    enum class SettingQuery { RemoteDeleteMode, RemoteDeleteText, PagerName, BatteryDisplay, Signal, Config };
+    bool ReadSetting(SettingQuery query);
 
     // Station banks.
     void SwitchBank(int flag17, int flag33, int flag49);

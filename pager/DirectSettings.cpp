@@ -47,49 +47,62 @@ void RavenikFrm::ShowConfigBits(int digit)
     WxCheckBoxGruppenmodus->SetValue((digit & 4) != 0);
 }
 
+bool RavenikFrm::ReadSetting(SettingQuery query)
+{
+    // A reply with its word but without a ':' has no value to read; it counts
+    // as a failed query rather than reading beyond the reply.
+    auto valueAt = [](int offset) { return CharAt(ReplyBuffer, FirstColon(ReplyBuffer) + offset); };
+    auto hasColon = [] { return FirstColon(ReplyBuffer) >= 0; };
+    std::string text;
+
+    switch (query) {
+    case SettingQuery::RemoteDeleteMode:
+        if (!AskPager(">List Modus_Fernloeschung", "Fernloeschung") || !hasColon())
+            return false;
+        ShowRemoteDeleteMode(DigitValue(valueAt(1)));
+        return true;
+    case SettingQuery::RemoteDeleteText:
+        if (!AskPager(">List Text_Fernloeschung", "Text_Fernloeschung") || !TextAfterColon(ReplyBuffer, text))
+            return false;
+        RemoteDeleteText = text;
+        return true;
+    case SettingQuery::PagerName:
+        if (!AskPager(">List Adresstext", "Adresstext") || !TextAfterColon(ReplyBuffer, text))
+            return false;
+        PagerName = text;
+        return true;
+    case SettingQuery::BatteryDisplay:
+        if (!AskPager(">List Debug", "Debug") || !hasColon())
+            return false;
+        WxCheckBoxBatteriespannung->SetValue((DigitValue(valueAt(1)) & 1) != 0);
+        return true;
+    case SettingQuery::Signal:
+        if (!AskPager(">List E_Vibration", "E_Vibration") || !hasColon() ||
+            static_cast<unsigned char>(valueAt(3)) < 33 || static_cast<unsigned char>(valueAt(3)) > 127)
+            return false;
+        ShowSignalFlags(LeadingNumber(ReplyBuffer + FirstColon(ReplyBuffer) + 1));
+        return true;
+    case SettingQuery::Config:
+        if (!AskPager(">List Konfiguration", "Konfiguration") || !hasColon())
+            return false;
+        ShowConfigBits(DigitValue(valueAt(1)));
+        return true;
+    }
+    return false;
+}
+
 void RavenikFrm::ReadDirectSettings()
 {
     if (AutoUpdate == 0)
         return;
     WxRichTextRX->AppendText("Pager Parameter\r\n");
 
-    // A reply with its word but without a ':' has no value to read; it counts
-    // as a failed query rather than reading beyond the reply.
+    // Every query is sent whatever became of those before it.
     bool failed = false;
-    auto valueAt = [](int offset) { return CharAt(ReplyBuffer, FirstColon(ReplyBuffer) + offset); };
-    auto hasColon = [] { return FirstColon(ReplyBuffer) >= 0; };
-    std::string text;
-
-    if (AskPager(">List Modus_Fernloeschung", "Fernloeschung") && hasColon())
-        ShowRemoteDeleteMode(DigitValue(valueAt(1)));
-    else
-        failed = true;
-
-    if (AskPager(">List Text_Fernloeschung", "Text_Fernloeschung") && TextAfterColon(ReplyBuffer, text))
-        RemoteDeleteText = text;
-    else
-        failed = true;
-
-    if (AskPager(">List Adresstext", "Adresstext") && TextAfterColon(ReplyBuffer, text))
-        PagerName = text;
-    else
-        failed = true;
-
-    if (AskPager(">List Debug", "Debug") && hasColon())
-        WxCheckBoxBatteriespannung->SetValue((DigitValue(valueAt(1)) & 1) != 0);
-    else
-        failed = true;
-
-    if (AskPager(">List E_Vibration", "E_Vibration") && hasColon() &&
-        static_cast<unsigned char>(valueAt(3)) >= 33 && static_cast<unsigned char>(valueAt(3)) <= 127)
-        ShowSignalFlags(LeadingNumber(ReplyBuffer + FirstColon(ReplyBuffer) + 1));
-    else
-        failed = true;
-
-    if (AskPager(">List Konfiguration", "Konfiguration") && hasColon())
-        ShowConfigBits(DigitValue(valueAt(1)));
-    else
-        failed = true;
+    for (SettingQuery query : {SettingQuery::RemoteDeleteMode, SettingQuery::RemoteDeleteText, SettingQuery::PagerName,
+                               SettingQuery::BatteryDisplay, SettingQuery::Signal, SettingQuery::Config})
+        if (!ReadSetting(query))
+            failed = true;
 
     if (failed)
         ShowTransferError();

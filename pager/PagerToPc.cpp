@@ -1,0 +1,97 @@
+// "Pager -> PC": the stations, the group calls and the settings read from the
+// pager into the model, then shown.
+#include "../mainwindow/Model.h"
+#include "../mainwindow/RavenikFrm.h"
+#include "Link.h"
+#include "Replies.h"
+#include "StationReplies.h"
+#include "Transfers.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The record's text as the reply gives it. A reply that is not complete
+// leaves the record alone; one without "Text:" or without an ETX leaves it
+// with an empty text. Returns whether the fields after the ETX may be taken.
+template <typename Record>
+bool TakeRecordText(Record& record, const RecordReply& reply)
+{
+    if (!reply.complete)
+        return false;
+    std::memset(record.text, 0, std::min<std::size_t>(MaxTextLength, sizeof record.text));
+    if (!reply.hasText)
+        return false;
+    StoreText(record.text, reply.text);
+    return reply.hasEtx;
+}
+
+// One record: the yield before its request, the progress step once the pager
+// has answered, and the reply into the record. False when the request or the
+// reply fails.
+template <typename Record, typename TakeFields>
+bool ReadRecord(RavenikFrm& frame, TransferProgress& progress, const char* command, unsigned index, Record& record,
+                int fieldCount, TakeFields takeFields)
+{
+    wxYield();
+    std::snprintf(CommandBuffer, sizeof CommandBuffer, "%s%u", command, index);
+    if (!frame.SendCommand(CommandBuffer))
+        return false;
+    progress.Step();
+    const RecordReply reply = ParseRecordReply(ReplyBuffer, fieldCount);
+    if (!TakeRecordText(record, reply))
+        return false;
+    takeFields(reply.fields);
+    return true;
+}
+
+} // namespace
+
+void RavenikFrm::OnPagerToPcClick(wxCommandEvent&)
+{
+    if (TransferRunning())
+        return;
+    TransferRun run;
+    TransferProgress progress(WxGaugeDaten);
+    bool failed = false;
+
+    for (unsigned i = 0; i < StationCount && !failed; ++i) {
+        StationRecord& station = StationTable[i];
+        failed = !ReadRecord(*this, progress, ">Lese:", i, station, 5, [&](const unsigned char* fields) {
+            std::memcpy(station.address, fields, sizeof station.address);
+        });
+    }
+
+    // Group calls are read on after one fails; only the settings wait for all of them.
+    if (!failed) {
+        for (unsigned k = 0; k < GroupCallTableSize; ++k) {
+            GroupCallRecord& group = GroupCallTable[k];
+            if (!ReadRecord(*this, progress, ">Le-Kueche:", k, group, 2, [&](const unsigned char* fields) {
+                    group.station = fields[0];
+                    group.key = fields[1];
+                }))
+                failed = true;
+        }
+    }
+
+    if (!failed) {
+        for (SettingQuery query : {SettingQuery::RemoteDeleteMode, SettingQuery::Config, SettingQuery::RemoteDeleteText,
+                                   SettingQuery::PagerName, SettingQuery::BatteryDisplay, SettingQuery::Signal}) {
+            wxYield();
+            if (!ReadSetting(query)) {
+                failed = true;
+                break;
+            }
+            // The character that the signal value was checked by.
+            if (query == SettingQuery::Signal)
+                WxRichTextRX->AppendText(wxString::Format("v:%c", CharAt(ReplyBuffer, FirstColon(ReplyBuffer) + 3)));
+        }
+    }
+    if (failed)
+        ShowTransferError();
+
+    TablesToControls();
+    progress.Reset();
+}

@@ -1,0 +1,115 @@
+// "PC -> Pager": the configuration shown in the window written to the pager,
+// record by record, then the settings.
+#include "../mainwindow/Model.h"
+#include "../mainwindow/RavenikFrm.h"
+#include "Link.h"
+#include "SettingCommands.h"
+#include "TransferCommands.h"
+#include "Transfers.h"
+
+#include <wx/utils.h>
+
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+bool ReplyHas(std::initializer_list<const char*> words)
+{
+    for (const char* word : words)
+        if (!std::strstr(ReplyBuffer, word))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void RavenikFrm::OnPcToPagerClick(wxCommandEvent&)
+{
+    if (TransferRunning())
+        return;
+    TransferRun run;
+    ControlsToTables();
+    TransferProgress progress(WxGaugeDaten);
+    bool failed = false;
+
+    for (unsigned i = 0; i < StationCount && !failed; ++i) {
+        wxYield();
+        progress.Step();
+        FormatStationCommand(CommandBuffer, sizeof CommandBuffer, i, StationTable[i]);
+        failed = !(SendCommand(CommandBuffer) && ReplyHas({"uebern", "Pos"}));
+    }
+
+    // Every group call is sent; one that fails only keeps the settings back.
+    if (!failed) {
+        for (unsigned k = 0; k < GroupCallTableSize; ++k) {
+            wxYield();
+            progress.Step();
+            FormatGroupCallCommand(CommandBuffer, sizeof CommandBuffer, k, GroupCallTable[k]);
+            if (!(SendCommand(CommandBuffer) && ReplyHas({"uebern", "Pos"})))
+                failed = true;
+        }
+    }
+
+    // Each setting is read from the controls after the yield before it, so a
+    // change made meanwhile is the one that is sent.
+    if (!failed) {
+        wxYield();
+        std::strcpy(CommandBuffer, BatteryDisplayCommand(WxCheckBoxBatteriespannung->GetValue()));
+        failed = !(SendCommand(CommandBuffer) && ReplyHas({"uebern", "Debug"}));
+    }
+    if (!failed) {
+        wxYield();
+        SignalFlags = SignalValue(SignalFlags, ModelCode,
+                                  {WxCheckBoxSummer->GetValue(), WxChoiceSummer->GetSelection(),
+                                   WxCheckBoxVibrationsmotor->GetValue(), WxCheckBoxLEDS->GetValue()});
+        FormatSignalCommand(CommandBuffer, sizeof CommandBuffer, SignalFlags);
+        failed = !(SendCommand(CommandBuffer) && ReplyHas({"uebern", "E_Vibration"}));
+    }
+    if (!failed) {
+        wxYield();
+        const int mode = RemoteDeleteMode(WxCheckBoxFernloeschung->GetValue(), WxCheckBoxFLSenden->GetValue(),
+                                          WxCheckBoxFLEmpfangen->GetValue(), RemoteDeleteBit2);
+        FormatRemoteDeleteModeCommand(CommandBuffer, sizeof CommandBuffer, mode);
+        failed = !(SendCommand(CommandBuffer) && ReplyHas({"uebern", "Modus_Fernloeschung"}));
+    }
+    if (!failed) {
+        wxYield();
+        // Model class 0 has no configuration bits. A failure here is told at
+        // once and the texts are still written.
+        if (ModelCode != 0) {
+            ConfigFlags = ConfigValue(WxCheckBoxLadeEmpfang->GetValue(), WxCheckBoxAnbleiben->GetValue(),
+                                      WxCheckBoxGruppenmodus->GetValue());
+            FormatConfigCommand(CommandBuffer, sizeof CommandBuffer, ConfigFlags);
+            if (!(SendCommand(CommandBuffer) && ReplyHas({"Konfiguration"})))
+                ShowTransferError();
+        }
+    }
+    if (!failed) {
+        wxYield();
+        FormatRemoteDeleteTextCommand(CommandBuffer, sizeof CommandBuffer, RemoteDeleteText);
+        failed = !SendCommand(CommandBuffer);
+        if (!failed) {
+            // The pager may send a second report after this one; it is not
+            // meant for the next request.
+            wxMilliSleep(50);
+            if (DeviceHandle)
+                hid_read(DeviceHandle, RxReport, ReportLength);
+            failed = !ReplyHas({"uebern", "Setze Text_Fernloeschung"});
+        }
+    }
+    if (!failed) {
+        wxYield();
+        FormatPagerNameCommand(CommandBuffer, sizeof CommandBuffer, PagerName);
+        failed = !(SendCommand(CommandBuffer) && ReplyHas({"uebern", "Setze Adresstext"}));
+    }
+
+    if (failed) {
+        ShowTransferError();
+    } else {
+        wxMessageDialog box(this, wxGetTranslation(wxString::FromUTF8("Die Daten wurden erfolgreich übertragen.")),
+                            wxGetTranslation("Erfolg"), wxOK);
+        box.ShowModal();
+    }
+    progress.Reset();
+}

@@ -1,0 +1,37 @@
+#include "StationReplies.h"
+
+#include "Replies.h"
+
+#include <cstring>
+
+unsigned char ReadField(const char* reply, int position)
+{
+    char taken[4] = {};
+    int n = 0;
+    for (int i = 0; i < 3; ++i) {
+        const unsigned char c = static_cast<unsigned char>(CharAt(reply, position + i));
+        if (c == '\0')
+            break;   // the reply ends inside the field
+        if (c >= 0x21 && c <= 0x7F)
+            taken[n++] = static_cast<char>(c);
+    }
+    return static_cast<unsigned char>(LeadingNumber(taken));
+}
+
+RecordReply ParseRecordReply(const char* reply, int fieldCount)
+{
+    RecordReply r;
+    r.complete = std::strstr(reply, "Pos:") != nullptr && std::strstr(reply, "Ende") != nullptr;
+    const char* label = std::strstr(reply, "Text:");
+    const char* etx = std::strchr(reply, Etx);
+    r.hasText = label != nullptr;
+    r.hasEtx = etx != nullptr;
+    if (label && etx && etx > label + 4)
+        r.text.assign(label + 5, etx);
+    if (etx) {
+        const int q = static_cast<int>(etx - reply);
+        for (int i = 0; i < fieldCount && i < 5; ++i)
+            r.fields[i] = ReadField(reply, q + 2 + 4 * i);
+    }
+    return r;
+}

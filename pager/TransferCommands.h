@@ -1,0 +1,28 @@
+// The commands that write one record or one text of the configuration to the
+// pager, and the setting values that "PC -> Pager" builds from the window.
+// A command is formatted whole into the buffer given (cut only where the
+// buffer ends); whether it fits one report is for the sender to judge.
+#pragma once
+
+#include "../mainwindow/Model.h"
+
+#include <cstddef>
+#include <string>
+
+void FormatStationCommand(char* buffer, std::size_t size, unsigned index, const StationRecord& station);
+void FormatGroupCallCommand(char* buffer, std::size_t size, unsigned index, const GroupCallRecord& group);
+void FormatRemoteDeleteTextCommand(char* buffer, std::size_t size, const std::string& text);
+void FormatPagerNameCommand(char* buffer, std::size_t size, const std::string& name);
+
+// What the signal controls say, laid over the bits that no control shows.
+struct SignalControls {
+    bool buzzerBox;     // the check box of model classes 0..19
+    int buzzerChoice;   // the choice of the classes above 19: 0 loud, 1 quiet, 2 off, -1 none
+    bool vibration;
+    bool leds;
+};
+unsigned char SignalValue(unsigned char signalFlags, unsigned char modelCode, const SignalControls& controls);
+
+// The remote-deletion mode: send 1, receive 2 (both 0 while remote deletion
+// is off), plus 4 for the bit the window never shows.
+int RemoteDeleteMode(bool deletion, bool send, bool receive, int bit2);
