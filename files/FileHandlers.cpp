@@ -4,6 +4,7 @@
 #include "../mainwindow/Model.h"
 #include "../mainwindow/RavenikFrm.h"
 #include "../mainwindow/TextLimit.h"
+#include "../pager/Transfers.h"
 #include "PagFile.h"
 
 #include <wx/filedlg.h>
@@ -35,6 +36,8 @@ bool WriteWholeFile(const wxString& path, const std::string& bytes)
 
 void RavenikFrm::OnSaveFileClick(wxCommandEvent&)
 {
+    if (TransferRunning())
+        return;
     ControlsToTables();
     if (SaveFileDialog->ShowModal() != wxID_OK)
         return;
@@ -57,6 +60,8 @@ void RavenikFrm::OnSaveFileClick(wxCommandEvent&)
 
 void RavenikFrm::OnOpenFileClick(wxCommandEvent&)
 {
+    if (TransferRunning())
+        return;
     if (OpenFileDialog->ShowModal() != wxID_OK)
         return;
     std::FILE* file = wxFopen(OpenFileDialog->GetPath(), "rb");

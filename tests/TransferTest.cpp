@@ -599,11 +599,17 @@ TEST_F(PcToPagerTransfer, ClicksDuringATransferAreRefused)
         SCOPED_TRACE(c.name);
         RavenikFrm& f = Connect("KX-R4 V2.1");
         bool clickedWhileRunning = false;
+        // A file operation that ran would write this file, or fail to load it with a box.
+        const wxString path = wxString::Format("/tmp/ravenik-refused-%lu.pag", wxGetProcessId());
+        wxRemoveFile(path);
+        Boxes::AnswerFileDialogsWith(path);
         // Runs in the first yield of the transfer.
         f.CallAfter([&] {
             clickedWhileRunning = TransferRunning();
             Click(f.WxButtonPagerPc);
             Click(f.WxButtonPcPager);
+            Click(f.WxButtonSpeichern);
+            Click(f.WxButtonOeffnen);
         });
         Click(c.writing ? f.WxButtonPcPager : f.WxButtonPagerPc);
 
@@ -614,6 +620,7 @@ TEST_F(PcToPagerTransfer, ClicksDuringATransferAreRefused)
         for (const std::string& command : sent)
             EXPECT_NE(command.rfind(c.otherPrefix, 0), 0u) << command;
         EXPECT_EQ(Boxes::Shown().size(), c.boxes);
+        EXPECT_FALSE(wxFileExists(path));
         CloseWindow();
         SetUp();
     }
