@@ -3,6 +3,7 @@
 #include "../app/StartupOption.h"
 #include "../mainwindow/Model.h"
 #include "../mainwindow/RavenikFrm.h"
+#include "../pager/LearnMode.h"
 #include "../pager/Link.h"
 #include "simpager.h"
 
@@ -171,6 +172,7 @@ void WindowTest::SetUp()
     simpager::reset();
     ResetConfigurationModel();
     ResetLinkState();
+    ResetLearnMode();
     BootloaderOption = 0;
     Boxes::Clear();
 }
