@@ -223,6 +223,9 @@ int main(int argc, char** argv)
         return 2;
     }
     wxSetAssertHandler(FailOnAssert);
+    // wx's own log messages go to the test output: a log window would wait
+    // for a click that never comes.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     hook.Register();
     const int result = RUN_ALL_TESTS();
     hook.Unregister();

@@ -601,7 +601,8 @@ TEST_F(PcToPagerTransfer, ClicksDuringATransferAreRefused)
         bool clickedWhileRunning = false;
         // A file operation that ran would write this file, or fail to load it with a box.
         const wxString path = wxString::Format("/tmp/ravenik-refused-%lu.pag", wxGetProcessId());
-        wxRemoveFile(path);
+        if (wxFileExists(path))
+            wxRemoveFile(path);
         Boxes::AnswerFileDialogsWith(path);
         // Runs in the first yield of the transfer.
         f.CallAfter([&] {
