@@ -1,6 +1,7 @@
 #include "PagFile.h"
 
 #include "../pager/Replies.h"
+#include "../pager/SettingCommands.h"
 
 #include <algorithm>
 #include <cstring>
@@ -35,38 +36,13 @@ const KeyName Keys[] = {
     {"Sonder:", PagKey::GroupCall},
 };
 
-bool Printable(char c)
-{
-    const unsigned char u = static_cast<unsigned char>(c);
-    return u >= 0x21 && u <= 0x7F;
-}
-
-// The characters of a field that lie inside the value.
-std::string FieldChars(const std::string& value, std::size_t start, std::size_t count)
-{
-    if (start >= value.size())
-        return std::string();
-    return value.substr(start, count);
-}
-
-// A number field after the TAB: its printable characters joined and read as
-// a decimal number, of which the low eight bits count.
-unsigned char FieldNumber(const std::string& chars)
-{
-    std::string joined;
-    for (char c : chars)
-        if (Printable(c))
-            joined += c;
-    return static_cast<unsigned char>(LeadingNumber(joined.c_str()));
-}
-
 // The last address byte is read only when all three of its characters are
-// there and printable.
-unsigned char LastAddressByte(const std::string& chars)
+// there and field characters.
+unsigned char LastAddressByte(const std::string& value, std::size_t start)
 {
-    if (chars.size() < 3 || !std::all_of(chars.begin(), chars.end(), Printable))
+    if (start + 3 > value.size() || !std::all_of(value.begin() + start, value.begin() + start + 3, IsFieldCharacter))
         return 0;
-    return FieldNumber(chars);
+    return ReadField(value.c_str(), static_cast<int>(start));
 }
 
 // "<index> <text>\t<numbers>": the text runs from after the first blank to
@@ -86,10 +62,11 @@ void DecodeRecordLine(PagLine& line, unsigned maxTextLength, int numberFields)
     line.text = value.substr(blank + 1, textEnd - (blank + 1));
     if (tab == std::string::npos)
         return;   // no numbers to read: they stay 0
+    // Fields beyond the end of the value read as empty.
     for (int k = 0; k < numberFields; ++k)
-        line.fields[k] = FieldNumber(FieldChars(value, tab + 1 + 4 * k, 3));
+        line.fields[k] = ReadField(value.c_str(), static_cast<int>(tab + 1 + 4 * k));
     if (numberFields == 4)
-        line.fields[4] = LastAddressByte(FieldChars(value, tab + 17, 3));
+        line.fields[4] = LastAddressByte(value, tab + 17);
 }
 
 } // namespace
@@ -107,8 +84,8 @@ PagSettings PagSettingsOfTheModel()
 
 std::vector<std::string> PagSettingsLines(const PagSettings& s)
 {
-    const int mode = (s.remoteDeleteBit2 ? 4 : 0) +
-                     (s.remoteDelete ? (s.remoteDeleteSend ? 1 : 0) + (s.remoteDeleteReceive ? 2 : 0) : 0);
+    const int mode = RemoteDeleteMode(s.remoteDelete, s.remoteDeleteSend, s.remoteDeleteReceive,
+                                      s.remoteDeleteBit2 ? 1 : 0);
     // Model class 0 keeps its buzzer in the check box alone.
     const int signal = s.modelCode == 0 ? (s.buzzer ? 2 : 0) : s.signalFlags;
     return {

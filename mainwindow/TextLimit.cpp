@@ -45,12 +45,6 @@ void LimitTyping(wxTextCtrl* edit, unsigned maxChars)
     g_object_set_data(G_OBJECT(entry), LimitKey, GUINT_TO_POINTER(maxChars));
 }
 
-unsigned TypingLimit(wxTextCtrl* edit)
-{
-    GtkEditable* entry = EntryOf(edit);
-    return entry ? GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(entry), LimitKey)) : 0;
-}
-
 void ShowText(wxTextCtrl* edit, const wxString& text)
 {
     ProgramIsSetting = true;
@@ -61,7 +55,6 @@ void ShowText(wxTextCtrl* edit, const wxString& text)
 #else
 
 void LimitTyping(wxTextCtrl* edit, unsigned maxChars) { edit->SetMaxLength(maxChars); }
-unsigned TypingLimit(wxTextCtrl*) { return 0; }
 void ShowText(wxTextCtrl* edit, const wxString& text) { edit->SetValue(text); }
 
 #endif

@@ -7,7 +7,6 @@
 #include <wx/textctrl.h>
 
 void LimitTyping(wxTextCtrl* edit, unsigned maxChars);
-unsigned TypingLimit(wxTextCtrl* edit);
 
 // Puts a text into an edit as the program, past any typing limit.
 void ShowText(wxTextCtrl* edit, const wxString& text);

@@ -3,6 +3,7 @@
 #include "../mainwindow/RavenikFrm.h"
 #include "Link.h"
 #include "Replies.h"
+#include "SettingCommands.h"
 
 #include <cstring>
 
@@ -33,11 +34,11 @@ void RavenikFrm::ShowSignalFlags(unsigned value)
 {
     SignalFlags = static_cast<unsigned char>(value);
     if (ModelCode > 19)
-        WxChoiceSummer->SetSelection((SignalFlags & 2) ? 0 : (SignalFlags & 8) ? 1 : 2);
+        WxChoiceSummer->SetSelection((SignalFlags & BuzzerLoudBit) ? 0 : (SignalFlags & BuzzerQuietBit) ? 1 : 2);
     else
-        WxCheckBoxSummer->SetValue((SignalFlags & 2) != 0);
-    WxCheckBoxVibrationsmotor->SetValue((SignalFlags & 1) != 0);
-    WxCheckBoxLEDS->SetValue((SignalFlags & 4) != 0);
+        WxCheckBoxSummer->SetValue((SignalFlags & BuzzerLoudBit) != 0);
+    WxCheckBoxVibrationsmotor->SetValue((SignalFlags & VibrationBit) != 0);
+    WxCheckBoxLEDS->SetValue((SignalFlags & LedsBit) != 0);
 }
 
 void RavenikFrm::ShowConfigBits(int digit)

@@ -4,6 +4,7 @@
 #include "../mainwindow/RavenikFrm.h"
 #include "LearnMode.h"
 #include "Link.h"
+#include "Replies.h"
 
 #include <cstring>
 
@@ -20,8 +21,7 @@ bool ReportKept = false;
 bool SetPagerLearnMode(RavenikFrm& frame, const char* command, const char* word)
 {
     std::strcpy(CommandBuffer, command);
-    return frame.SendCommand(CommandBuffer) && std::strstr(ReplyBuffer, "uebernommen") != nullptr &&
-           std::strstr(ReplyBuffer, word) != nullptr;
+    return frame.SendCommand(CommandBuffer) && ContainsAll(ReplyBuffer, {"uebernommen", word});
 }
 
 void ShowNote(wxWindow* parent, const wxString& message)

@@ -3,6 +3,7 @@
 #include "../mainwindow/Model.h"
 #include "../mainwindow/RavenikFrm.h"
 #include "Link.h"
+#include "Replies.h"
 #include "SettingCommands.h"
 #include "TransferCommands.h"
 #include "Transfers.h"
@@ -16,10 +17,7 @@ namespace {
 
 bool ReplyHas(std::initializer_list<const char*> words)
 {
-    for (const char* word : words)
-        if (!std::strstr(ReplyBuffer, word))
-            return false;
-    return true;
+    return ContainsAll(ReplyBuffer, words);
 }
 
 } // namespace

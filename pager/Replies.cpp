@@ -36,6 +36,34 @@ unsigned LeadingNumber(const char* text)
     return negative ? 0u - value : value;
 }
 
+bool IsFieldCharacter(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u >= 0x21 && u <= 0x7F;
+}
+
+unsigned char ReadField(const char* text, int position)
+{
+    char taken[4] = {};
+    int n = 0;
+    for (int i = 0; i < 3; ++i) {
+        const char c = CharAt(text, position + i);
+        if (c == '\0')
+            break;   // the text ends inside the field
+        if (IsFieldCharacter(c))
+            taken[n++] = c;
+    }
+    return static_cast<unsigned char>(LeadingNumber(taken));
+}
+
+bool ContainsAll(const char* text, std::initializer_list<const char*> words)
+{
+    for (const char* word : words)
+        if (!std::strstr(text, word))
+            return false;
+    return true;
+}
+
 bool TextAfterColon(const char* reply, std::string& text)
 {
     const int p = FirstColon(reply);

@@ -2,6 +2,7 @@
 // the first ':'. Nothing here reads past the end of a reply text.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 // Position of the first ':' of a reply, or -1.
@@ -17,6 +18,18 @@ char CharAt(const char* reply, int position);
 // optional sign, digits), in modular arithmetic so that only its low bits
 // matter and no text can overflow it.
 unsigned LeadingNumber(const char* text);
+
+// 0x21..0x7F: what a number field is made of; blanks, control characters and
+// bytes from 0x80 up are skipped.
+bool IsFieldCharacter(char c);
+
+// The three-character field starting at `position`: its field characters, in
+// order, read as atoi reads a number, low eight bits. Whatever lies beyond the
+// end of the text counts as skipped.
+unsigned char ReadField(const char* text, int position);
+
+// True when the text holds every one of the words.
+bool ContainsAll(const char* text, std::initializer_list<const char*> words);
 
 // A text reply "<name>:<one skipped character><text>\r": the text from the
 // second character after the first ':' up to the first CR or the end of the

@@ -2,8 +2,6 @@
 // once: each change the user makes sends one command. The new state is kept
 // in the model and the boxes before the command goes out, and stays when the
 // pager cannot be reached; the next connection reads the pager's own values.
-#include "SingleSettings.h"
-
 #include "../mainwindow/Controls.h"
 #include "../mainwindow/Model.h"
 #include "../mainwindow/RavenikFrm.h"
@@ -11,26 +9,6 @@
 #include "SettingCommands.h"
 
 #include <cstring>
-
-unsigned char WithSignalBit(unsigned char flags, unsigned char bit, bool on)
-{
-    return static_cast<unsigned char>(on ? flags | bit : flags & ~bit);
-}
-
-unsigned char WithBuzzerChoice(unsigned char flags, int selection)
-{
-    flags = static_cast<unsigned char>(flags & ~(BuzzerLoudBit | BuzzerQuietBit));
-    if (selection == 0)
-        return flags | BuzzerLoudBit;
-    if (selection == 1)
-        return flags | BuzzerQuietBit;
-    return flags;
-}
-
-int RemoteDeleteMode(bool send, bool receive, int bit2)
-{
-    return (send ? 1 : 0) + (receive ? 2 : 0) + (bit2 == 1 ? 4 : 0);
-}
 
 namespace {
 
@@ -60,10 +38,10 @@ void SendConfigFlags(RavenikFrm& frame)
     SendSetting(frame, CommandBuffer, "Konfiguration");
 }
 
-void SendRemoteDeleteMode(RavenikFrm& frame, bool send, bool receive)
+void SendRemoteDeleteMode(RavenikFrm& frame, bool deletion, bool send, bool receive)
 {
     FormatRemoteDeleteModeCommand(CommandBuffer, sizeof CommandBuffer,
-                                  RemoteDeleteMode(send, receive, RemoteDeleteBit2));
+                                  RemoteDeleteMode(deletion, send, receive, RemoteDeleteBit2));
     SendSetting(frame, CommandBuffer, "uebernommen");
 }
 
@@ -76,7 +54,7 @@ void SendRemoteDeleteSubBoxes(RavenikFrm& frame)
         ShowEach({frame.WxCheckBoxFLSenden, frame.WxCheckBoxFLEmpfangen}, false);
         frame.WxCheckBoxFernloeschung->SetValue(false);
     }
-    SendRemoteDeleteMode(frame, send, receive);
+    SendRemoteDeleteMode(frame, true, send, receive);
 }
 
 } // namespace
@@ -135,7 +113,7 @@ void RavenikFrm::OnRemoteDeleteClick(wxCommandEvent&)
         WxCheckBoxFLEmpfangen->SetValue(true);
     }
     ShowEach({WxCheckBoxFLSenden, WxCheckBoxFLEmpfangen}, on);
-    SendRemoteDeleteMode(*this, on, on);
+    SendRemoteDeleteMode(*this, on, true, true);
 }
 
 void RavenikFrm::OnRemoteDeleteSendClick(wxCommandEvent&)

@@ -4,20 +4,6 @@
 
 #include <cstring>
 
-unsigned char ReadField(const char* reply, int position)
-{
-    char taken[4] = {};
-    int n = 0;
-    for (int i = 0; i < 3; ++i) {
-        const unsigned char c = static_cast<unsigned char>(CharAt(reply, position + i));
-        if (c == '\0')
-            break;   // the reply ends inside the field
-        if (c >= 0x21 && c <= 0x7F)
-            taken[n++] = static_cast<char>(c);
-    }
-    return static_cast<unsigned char>(LeadingNumber(taken));
-}
-
 RecordReply ParseRecordReply(const char* reply, int fieldCount)
 {
     RecordReply r;

@@ -17,11 +17,6 @@ struct RecordReply {
     unsigned char fields[5] = {0, 0, 0, 0, 0};  // at q+2, q+6, q+10, ... after the first ETX at q
 };
 
-// The three-character field starting at `position`: its characters 0x21..0x7F,
-// in order, read as atoi reads a number, low eight bits. Blanks, control
-// characters, bytes above 0x7F and whatever lies beyond the reply are skipped.
-unsigned char ReadField(const char* reply, int position);
-
 // Splits a station reply (five address fields) or a group-call reply (two
 // fields: station, then key).
 RecordReply ParseRecordReply(const char* reply, int fieldCount);

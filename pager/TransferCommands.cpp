@@ -1,5 +1,6 @@
 #include "TransferCommands.h"
 
+#include "SettingCommands.h"
 #include "StationReplies.h"
 
 #include <cstdio>
@@ -29,23 +30,14 @@ void FormatPagerNameCommand(char* buffer, std::size_t size, const std::string& n
 
 unsigned char SignalValue(unsigned char signalFlags, unsigned char modelCode, const SignalControls& controls)
 {
-    unsigned value = signalFlags;
+    unsigned char value = signalFlags;
     if (modelCode > 19) {
-        value &= ~(2u | 8u);
-        if (controls.buzzerChoice == 1)
-            value |= 8u;
-        else if (controls.buzzerChoice != 2)
-            value |= 2u;
+        // Unlike a choice the user makes, a transfer counts no selection as loud.
+        const bool quietOrOff = controls.buzzerChoice == 1 || controls.buzzerChoice == 2;
+        value = WithBuzzerChoice(value, quietOrOff ? controls.buzzerChoice : 0);
     } else {
-        value = controls.buzzerBox ? (value | 2u) : (value & ~2u);
+        value = WithSignalBit(value, BuzzerLoudBit, controls.buzzerBox);
     }
-    value = controls.vibration ? (value | 1u) : (value & ~1u);
-    value = controls.leds ? (value | 4u) : (value & ~4u);
-    return static_cast<unsigned char>(value);
-}
-
-int RemoteDeleteMode(bool deletion, bool send, bool receive, int bit2)
-{
-    const int mode = deletion ? (send ? 1 : 0) + (receive ? 2 : 0) : 0;
-    return mode + (bit2 == 1 ? 4 : 0);
+    value = WithSignalBit(value, VibrationBit, controls.vibration);
+    return WithSignalBit(value, LedsBit, controls.leds);
 }

@@ -22,7 +22,3 @@ struct SignalControls {
     bool leds;
 };
 unsigned char SignalValue(unsigned char signalFlags, unsigned char modelCode, const SignalControls& controls);
-
-// The remote-deletion mode: send 1, receive 2 (both 0 while remote deletion
-// is off), plus 4 for the bit the window never shows.
-int RemoteDeleteMode(bool deletion, bool send, bool receive, int bit2);

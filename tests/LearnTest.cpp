@@ -76,12 +76,6 @@ void Tick(wxTimer* timer, int count = 1)
 class LearnMode : public ConnectedWindow
 {
 protected:
-    void SetUp() override
-    {
-        ConnectedWindow::SetUp();
-        ResetLearnMode();
-    }
-
     using ConnectedWindow::Connect;
     // Most cases want all four banks.
     RavenikFrm& Connect() { return Connect("Pelikon KX-R4 V2.1"); }

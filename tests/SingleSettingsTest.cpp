@@ -7,7 +7,7 @@
 #include "../mainwindow/Model.h"
 #include "../mainwindow/RavenikFrm.h"
 #include "../pager/Link.h"
-#include "../pager/SingleSettings.h"
+#include "../pager/SettingCommands.h"
 #include "simpager.h"
 
 #include <cstddef>

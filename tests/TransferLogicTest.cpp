@@ -2,6 +2,8 @@
 // taken apart, the record and text commands put together, and the setting
 // values built from the window.
 #include "../mainwindow/Model.h"
+#include "../pager/Replies.h"
+#include "../pager/SettingCommands.h"
 #include "../pager/StationReplies.h"
 #include "../pager/TransferCommands.h"
 
