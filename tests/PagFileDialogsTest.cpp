@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -456,11 +457,15 @@ TEST_F(PagFileDialogs, TooLongTextMovesLaterStationsUpForClassZero)
 TEST_F(PagFileDialogs, FileThatCannotBeWrittenOrOpenedIsReported)
 {
     RavenikFrm& f = Connect("Pelikon KX-R4 V2.1");
-    // Opens, but every write is refused when the data is flushed.
-    Save("/dev/full");
+    // A pipe is no file that a configuration could replace; it stays a pipe.
+    const std::string pipePath = PathOf("rohr.pag");
+    ASSERT_EQ(::mkfifo(pipePath.c_str(), 0644), 0);
+    Save(pipePath);
     ASSERT_EQ(Boxes::Shown().size(), 1u);
     EXPECT_EQ(Boxes::Shown()[0].message, CannotSave);
     EXPECT_EQ(Boxes::Shown()[0].caption, "Fehler");
+    EXPECT_TRUE(std::filesystem::is_fifo(pipePath));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
     Boxes::Clear();
 
     // A socket is there but cannot be opened as a file.
