@@ -46,8 +46,9 @@ unsigned char LastAddressByte(const std::string& value, std::size_t start)
 }
 
 // "<index> <text>\t<numbers>": the text runs from after the first blank to
-// the first TAB. A value without a blank, with its TAB before the blank, or
-// with a text longer than the limit fills no record.
+// the first TAB. A value without a blank, or with its TAB before the blank,
+// fills no record. A text longer than the limit is cut to it: passing the
+// line over would move every later record up by one.
 void DecodeRecordLine(PagLine& line, unsigned maxTextLength, int numberFields)
 {
     const std::string& value = line.value;
@@ -56,10 +57,8 @@ void DecodeRecordLine(PagLine& line, unsigned maxTextLength, int numberFields)
     if (blank == std::string::npos || (tab != std::string::npos && tab < blank))
         return;
     const std::size_t textEnd = tab == std::string::npos ? value.size() : tab;
-    if (textEnd - (blank + 1) > maxTextLength)
-        return;
     line.fillsRecord = true;
-    line.text = value.substr(blank + 1, textEnd - (blank + 1));
+    line.text = value.substr(blank + 1, std::min<std::size_t>(textEnd - (blank + 1), maxTextLength));
     if (tab == std::string::npos)
         return;   // no numbers to read: they stay 0
     // Fields beyond the end of the value read as empty.

@@ -89,7 +89,8 @@ struct PagLine {
 };
 
 // Decodes one line as ReadPagLine gives it. The line's text ends at its
-// first NUL; `maxTextLength` is the longest station or group-call text taken.
+// first NUL; a station or group-call text longer than `maxTextLength` is
+// cut to it.
 PagLine DecodePagLine(const std::string& line, unsigned maxTextLength);
 
 // The records that the station and group-call lines of one load fill, in

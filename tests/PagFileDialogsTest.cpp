@@ -433,7 +433,7 @@ TEST_F(PagFileDialogs, StationLinesBeyondThePagerArePassedOver)
     }
 }
 
-TEST_F(PagFileDialogs, TooLongTextMovesLaterStationsUpForClassZero)
+TEST_F(PagFileDialogs, TooLongTextIsCutAndLaterStationsKeepTheirPlace)
 {
     RavenikFrm& f = Connect("Pager V1.0");
     f.WxCheckBoxLadeEmpfang->SetValue(false);
@@ -447,11 +447,12 @@ TEST_F(PagFileDialogs, TooLongTextMovesLaterStationsUpForClassZero)
     EXPECT_FALSE(f.WxCheckBoxLadeEmpfang->GetValue());
     EXPECT_TRUE(f.WxCheckBoxGruppenmodus->GetValue());
     EXPECT_EQ(FieldText(StationTable[0].text), "kurz");
-    EXPECT_EQ(FieldText(StationTable[1].text), "danach");
-    EXPECT_EQ(StationTable[1].address[0], 3);
-    EXPECT_EQ(FieldText(StationTable[2].text), "achtzehn Zeichen .");
-    EXPECT_EQ(FieldText(StationTable[3].text), "");
-    EXPECT_EQ(f.StationEdit(2)->GetValue(), "danach");
+    EXPECT_EQ(FieldText(StationTable[1].text), "neunzehn Zeichen .");
+    EXPECT_EQ(StationTable[1].address[0], 2);
+    EXPECT_EQ(FieldText(StationTable[2].text), "danach");
+    EXPECT_EQ(StationTable[2].address[0], 3);
+    EXPECT_EQ(FieldText(StationTable[3].text), "achtzehn Zeichen .");
+    EXPECT_EQ(f.StationEdit(2)->GetValue(), "neunzehn Zeichen .");
 }
 
 TEST_F(PagFileDialogs, FileThatCannotBeWrittenOrOpenedIsReported)

@@ -133,8 +133,11 @@ TEST(PagFileLines, EachLineDecodesByTheFirstKeyFound)
          "002 Tisch am Fenster links\t001 001 001 001 001", "[Tisch am Fenster links] 1 1 1 1 1"},
         {"Eintrag:002 " + std::string(18, 'x') + "\t009 000 000 000 001\n", 18, PagKey::Station,
          "002 " + std::string(18, 'x') + "\t009 000 000 000 001", "[" + std::string(18, 'x') + "] 9 0 0 0 1"},
+        // A text longer than the pager takes is cut to its limit.
         {"Eintrag:002 " + std::string(19, 'x') + "\t009 000 000 000 001\n", 18, PagKey::Station,
-         "002 " + std::string(19, 'x') + "\t009 000 000 000 001", "passed over"},
+         "002 " + std::string(19, 'x') + "\t009 000 000 000 001", "[" + std::string(18, 'x') + "] 9 0 0 0 1"},
+        {"Eintrag:002 " + std::string(29, 'y') + "\t009 000 000 000 001\n", 26, PagKey::Station,
+         "002 " + std::string(29, 'y') + "\t009 000 000 000 001", "[" + std::string(26, 'y') + "] 9 0 0 0 1"},
         {"Eintrag:002 " + std::string(19, 'x') + "\t009 000 000 000 001\n", 26, PagKey::Station,
          "002 " + std::string(19, 'x') + "\t009 000 000 000 001", "[" + std::string(19, 'x') + "] 9 0 0 0 1"},
         {"Eintrag:002\t001 002 003 004 005\n", 26, PagKey::Station, "002\t001 002 003 004 005", "passed over"},
@@ -150,7 +153,7 @@ TEST(PagFileLines, EachLineDecodesByTheFirstKeyFound)
         {"Sonder:015 Alle\t032 009\n", 18, PagKey::GroupCall, "015 Alle\t032 009", "[Alle] 32 9 0 0 0"},
         {"Sonder:015 Alle\t 7 \n", 18, PagKey::GroupCall, "015 Alle\t 7 ", "[Alle] 7 0 0 0 0"},
         {"Sonder:015 Gruppe neunzehn Zeichen\t001 001 \n", 18, PagKey::GroupCall,
-         "015 Gruppe neunzehn Zeichen\t001 001 ", "passed over"},
+         "015 Gruppe neunzehn Zeichen\t001 001 ", "[Gruppe neunzehn Ze] 1 1 0 0 0"},
         {"Sonder:015\n", 18, PagKey::GroupCall, "015", "passed over"},
     };
     for (const Case& c : cases) {
@@ -306,27 +309,30 @@ TEST(PagFileLines, RecordLinesDecodeToWhatWasWritten)
 TEST(PagFileLines, RecordsFillInLineOrderUpToTheirCounts)
 {
     ResetConfigurationModel();
-    StoreText(StationTable[2].text, "bleibt");
-    StationTable[2].address[0] = 42;
+    StoreText(StationTable[3].text, "bleibt");
+    StationTable[3].address[0] = 42;
 
     PagRecordFill fill;
     auto take = [&fill](const std::string& line, unsigned maxText) {
-        fill.Take(DecodePagLine(line + "\n", maxText), StationTable, 2, GroupCallTable);
+        fill.Take(DecodePagLine(line + "\n", maxText), StationTable, 3, GroupCallTable);
     };
     take("Eintrag:007 erste\t001 000 000 000 001", 18);             // numbered 7, fills record 0
-    take("Eintrag:001 " + std::string(19, 'z') + "\t002 000 000 000 002", 18);  // too long: passed over
-    take("Eintrag:002 zweite\t003 000 000 000 003", 18);
-    take("Eintrag:003 dritte\t004 000 000 000 004", 18);            // beyond the station count
+    take("Eintrag:001 " + std::string(19, 'z') + "\t002 000 000 000 002", 18);  // too long: cut, still record 1
+    take("Eintrag:001\t009 009 009 009 009", 18);                   // no text: passed over
+    take("Eintrag:002 dritte\t003 000 000 000 003", 18);
+    take("Eintrag:003 vierte\t004 000 000 000 004", 18);            // beyond the station count
     for (int k = 0; k < 17; ++k)
         take("Sonder:000 Ruf " + std::to_string(k) + "\t005 006 ", 18);
 
-    EXPECT_EQ(fill.stationsRead, 2u);
+    EXPECT_EQ(fill.stationsRead, 3u);
     EXPECT_EQ(FieldText(StationTable[0].text), "erste");
     EXPECT_EQ(StationTable[0].address[4], 1);
-    EXPECT_EQ(FieldText(StationTable[1].text), "zweite");
-    EXPECT_EQ(StationTable[1].address[0], 3);
-    EXPECT_EQ(FieldText(StationTable[2].text), "bleibt");
-    EXPECT_EQ(StationTable[2].address[0], 42);
+    EXPECT_EQ(FieldText(StationTable[1].text), std::string(18, 'z'));
+    EXPECT_EQ(StationTable[1].address[0], 2);
+    EXPECT_EQ(FieldText(StationTable[2].text), "dritte");
+    EXPECT_EQ(StationTable[2].address[0], 3);
+    EXPECT_EQ(FieldText(StationTable[3].text), "bleibt");
+    EXPECT_EQ(StationTable[3].address[0], 42);
 
     EXPECT_EQ(fill.groupCallsRead, 16u);
     EXPECT_EQ(FieldText(GroupCallTable[15].text), "Ruf 15");
