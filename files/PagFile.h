@@ -1,6 +1,7 @@
 // The "*.pag" configuration file: one item per line, "Key:value", written
 // with CR LF on every platform and read back line by line. Texts are the
-// model's Windows-1252 bytes, written and read as they are.
+// model's Windows-1252 bytes, written and read as they are, except that a
+// TAB, CR or LF inside a text is written as a blank: it would break the line.
 #pragma once
 
 #include "../mainwindow/Model.h"
