@@ -133,6 +133,8 @@ FileReplaceCalls SystemFileCalls()
 
 bool ReplaceFileContents(const std::string& path, const std::string& bytes, const FileReplaceCalls& calls)
 {
+    if (path.empty())
+        return false;
     std::string target = path;
     bool exists = false;
     struct stat old {};

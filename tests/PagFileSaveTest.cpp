@@ -224,6 +224,15 @@ TEST_F(PagFileSave, OnlyARegularFileOrANewNameIsReplaced)
         SCOPED_TRACE(name);
         EXPECT_FALSE(ReplaceFileContents(PathOf(name), NewFile()));
     }
+    // What a file dialog gives when it has no path: nothing is created anywhere.
+    auto workingFolder = [] {
+        std::vector<fs::path> names(fs::directory_iterator("."), fs::directory_iterator{});
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<fs::path> before = workingFolder();
+    EXPECT_FALSE(ReplaceFileContents("", NewFile()));
+    EXPECT_EQ(workingFolder(), before);
     EXPECT_TRUE(fs::is_directory(PathOf("ordner.pag")));
     EXPECT_TRUE(fs::is_fifo(PathOf("rohr.pag")));
     EXPECT_TRUE(fs::is_symlink(PathOf("schleife.pag")));
