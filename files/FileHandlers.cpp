@@ -6,6 +6,7 @@
 #include "../mainwindow/TextLimit.h"
 #include "../pager/Transfers.h"
 #include "PagFile.h"
+#include "ReplaceFile.h"
 
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -18,18 +19,6 @@ void ShowFileError(wxWindow* parent, const wxString& message)
 {
     wxMessageDialog box(parent, message, wxGetTranslation("Fehler"), wxOK);
     box.ShowModal();
-}
-
-// Binary mode, so that the file holds CR LF exactly on every platform. A
-// file that was not completely written, flushed and closed is a failure.
-bool WriteWholeFile(const wxString& path, const std::string& bytes)
-{
-    std::FILE* file = wxFopen(path, "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    return written && closed;
 }
 
 } // namespace
@@ -52,9 +41,10 @@ void RavenikFrm::OnSaveFileClick(wxCommandEvent&)
     settings.stayOn = WxCheckBoxAnbleiben->GetValue();
     settings.groupMode = WxCheckBoxGruppenmodus->GetValue();
 
-    // The user must not believe a configuration saved that is not.
-    if (!WriteWholeFile(SaveFileDialog->GetPath(),
-                        PagFileBytes(settings, StationTable, StationCount, GroupCallTable)))
+    // The user must not believe a configuration saved that is not; and a
+    // save that fails must not cost the configuration saved before.
+    if (!ReplaceFileContents(std::string(SaveFileDialog->GetPath().fn_str()),
+                             PagFileBytes(settings, StationTable, StationCount, GroupCallTable)))
         ShowFileError(this, wxGetTranslation("Die Datei konnte nicht gespeichert werden."));
 }
 

@@ -22,8 +22,8 @@ std::string Number(int value)
     return std::to_string(value);
 }
 
-// The keys in the order they are searched for; the first one found anywhere
-// in the line decides, wherever it stands.
+// The keys in the order they are searched for in a line that begins with
+// none of them.
 struct KeyName {
     const char* text;
     PagKey key;
@@ -45,9 +45,33 @@ unsigned char LastAddressByte(const std::string& value, std::size_t start)
     return ReadField(value.c_str(), static_cast<int>(start));
 }
 
+// A line that begins with a key is that key's line, whatever its text holds;
+// only in a line that begins with none is a key searched for anywhere, so
+// that files with something in front of the key still load.
+PagKey KeyOfLine(const char* text)
+{
+    for (const KeyName& k : Keys)
+        if (std::strncmp(text, k.text, std::strlen(k.text)) == 0)
+            return k.key;
+    for (const KeyName& k : Keys)
+        if (std::strstr(text, k.text))
+            return k.key;
+    return PagKey::Unrecognised;
+}
+
+// A TAB, CR or LF inside a text would end the text or its line early.
+std::string OnOneLine(std::string text)
+{
+    for (char& c : text)
+        if (c == '\t' || c == '\r' || c == '\n')
+            c = ' ';
+    return text;
+}
+
 // "<index> <text>\t<numbers>": the text runs from after the first blank to
-// the first TAB. A value without a blank, with its TAB before the blank, or
-// with a text longer than the limit fills no record.
+// the first TAB. A value without a blank, or with its TAB before the blank,
+// fills no record. A text longer than the limit is cut to it: passing the
+// line over would move every later record up by one.
 void DecodeRecordLine(PagLine& line, unsigned maxTextLength, int numberFields)
 {
     const std::string& value = line.value;
@@ -56,10 +80,8 @@ void DecodeRecordLine(PagLine& line, unsigned maxTextLength, int numberFields)
     if (blank == std::string::npos || (tab != std::string::npos && tab < blank))
         return;
     const std::size_t textEnd = tab == std::string::npos ? value.size() : tab;
-    if (textEnd - (blank + 1) > maxTextLength)
-        return;
     line.fillsRecord = true;
-    line.text = value.substr(blank + 1, textEnd - (blank + 1));
+    line.text = value.substr(blank + 1, std::min<std::size_t>(textEnd - (blank + 1), maxTextLength));
     if (tab == std::string::npos)
         return;   // no numbers to read: they stay 0
     // Fields beyond the end of the value read as empty.
@@ -89,8 +111,8 @@ std::vector<std::string> PagSettingsLines(const PagSettings& s)
     // Model class 0 keeps its buzzer in the check box alone.
     const int signal = s.modelCode == 0 ? (s.buzzer ? 2 : 0) : s.signalFlags;
     return {
-        "Pagername:" + s.pagerName,
-        "Fernloeschung:" + s.remoteDeleteText,
+        "Pagername:" + OnOneLine(s.pagerName),
+        "Fernloeschung:" + OnOneLine(s.remoteDeleteText),
         "FModus:" + Number(mode),
         "Summer:" + Number(signal),
         "Batterie:" + Number(s.batteryDisplay ? 1 : 0),
@@ -101,7 +123,7 @@ std::vector<std::string> PagSettingsLines(const PagSettings& s)
 
 std::string PagStationLine(unsigned index, const StationRecord& station)
 {
-    std::string line = "Eintrag:" + ThreeDigits(index) + " " + FieldText(station.text) + "\t";
+    std::string line = "Eintrag:" + ThreeDigits(index) + " " + OnOneLine(FieldText(station.text)) + "\t";
     for (int k = 0; k < 5; ++k)
         line += (k ? " " : "") + ThreeDigits(station.address[k]);
     return line;
@@ -109,8 +131,8 @@ std::string PagStationLine(unsigned index, const StationRecord& station)
 
 std::string PagGroupCallLine(unsigned index, const GroupCallRecord& group)
 {
-    return "Sonder:" + ThreeDigits(index) + " " + FieldText(group.text) + "\t" + ThreeDigits(group.key) + " " +
-           ThreeDigits(group.station) + " ";
+    return "Sonder:" + ThreeDigits(index) + " " + OnOneLine(FieldText(group.text)) + "\t" + ThreeDigits(group.key) +
+           " " + ThreeDigits(group.station) + " ";
 }
 
 std::string PagFileBytes(const PagSettings& settings, const StationRecord* stations, std::uint32_t stationCount,
@@ -162,12 +184,7 @@ PagLine DecodePagLine(const std::string& raw, unsigned maxTextLength)
             line.value.assign(text + start, std::min(length - 1 - start, MaxPagValueLength));
     }
 
-    for (const KeyName& k : Keys) {
-        if (std::strstr(text, k.text)) {
-            line.key = k.key;
-            break;
-        }
-    }
+    line.key = KeyOfLine(text);
 
     const char first = line.value.empty() ? '\0' : line.value[0];
     switch (line.key) {

@@ -1,6 +1,7 @@
 // The "*.pag" configuration file: one item per line, "Key:value", written
 // with CR LF on every platform and read back line by line. Texts are the
-// model's Windows-1252 bytes, written and read as they are.
+// model's Windows-1252 bytes, written and read as they are, except that a
+// TAB, CR or LF inside a text is written as a blank: it would break the line.
 #pragma once
 
 #include "../mainwindow/Model.h"
@@ -89,7 +90,8 @@ struct PagLine {
 };
 
 // Decodes one line as ReadPagLine gives it. The line's text ends at its
-// first NUL; `maxTextLength` is the longest station or group-call text taken.
+// first NUL; a station or group-call text longer than `maxTextLength` is
+// cut to it.
 PagLine DecodePagLine(const std::string& line, unsigned maxTextLength);
 
 // The records that the station and group-call lines of one load fill, in

@@ -63,6 +63,14 @@ void RavenikFrm::ApplyTextLimits()
 
 void RavenikFrm::SwitchBank(int flag17, int flag33, int flag49)
 {
+    // GTK reports a click on the radio button that is already selected as
+    // well; a switch then would put back the model's values over edits not
+    // yet stored. The flags, not the radio buttons, tell which bank the rows
+    // show: after identification hid the upper banks, one of them may still
+    // be shown while no visible button is selected.
+    if (flag17 == Bank17To32Selected && flag33 == Bank33To48Selected && flag49 == Bank49To64Selected)
+        return;
+
     // Only the visible station texts are kept; other edits are refreshed from the model.
     const int oldBase = BankBase();
     for (int row = 1; row <= RowsPerBank; ++row)

@@ -7,26 +7,10 @@
 #include "StationReplies.h"
 #include "Transfers.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-// The record's text as the reply gives it. A reply that is not complete
-// leaves the record alone; one without "Text:" or without an ETX leaves it
-// with an empty text. Returns whether the fields after the ETX may be taken.
-template <typename Record>
-bool TakeRecordText(Record& record, const RecordReply& reply)
-{
-    if (!reply.complete)
-        return false;
-    std::memset(record.text, 0, std::min<std::size_t>(MaxTextLength, sizeof record.text));
-    if (!reply.hasText)
-        return false;
-    StoreText(record.text, reply.text);
-    return reply.hasEtx;
-}
 
 // One record: the yield before its request, the progress step once the pager
 // has answered, and the reply into the record. False when the request or the
@@ -41,7 +25,7 @@ bool ReadRecord(RavenikFrm& frame, TransferProgress& progress, const char* comma
         return false;
     progress.Step();
     const RecordReply reply = ParseRecordReply(ReplyBuffer, fieldCount);
-    if (!TakeRecordText(record, reply))
+    if (!TakeRecordText(record.text, reply, MaxTextLength))
         return false;
     takeFields(reply.fields);
     return true;

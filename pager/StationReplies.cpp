@@ -2,6 +2,7 @@
 
 #include "Replies.h"
 
+#include <algorithm>
 #include <cstring>
 
 RecordReply ParseRecordReply(const char* reply, int fieldCount)
@@ -20,4 +21,15 @@ RecordReply ParseRecordReply(const char* reply, int fieldCount)
             r.fields[i] = ReadField(reply, q + 2 + 4 * i);
     }
     return r;
+}
+
+bool TakeRecordText(char (&text)[TextFieldSize], const RecordReply& reply, unsigned maxTextLength)
+{
+    if (!reply.complete)
+        return false;
+    std::memset(text, 0, std::min<std::size_t>(maxTextLength, TextFieldSize));
+    if (!reply.hasText)
+        return false;
+    StoreText(text, reply.text.substr(0, maxTextLength));
+    return reply.hasEtx;
 }

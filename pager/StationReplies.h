@@ -4,6 +4,8 @@
 // past the end of a reply text.
 #pragma once
 
+#include "../mainwindow/Model.h"
+
 #include <string>
 
 constexpr char Stx = '\x02';
@@ -20,3 +22,11 @@ struct RecordReply {
 // Splits a station reply (five address fields) or a group-call reply (two
 // fields: station, then key).
 RecordReply ParseRecordReply(const char* reply, int fieldCount);
+
+// What a station or group-call record keeps of its reply. A reply that is not
+// complete leaves the text field alone. Otherwise its first `maxTextLength`
+// bytes are cleared, and the reply's text, cut to `maxTextLength` (the
+// pager's own limit, so that what the window shows, saves and sends agrees
+// with it), is stored; without "Text:" or an ETX the text stays empty. True
+// when the fields after the ETX may be taken into the record too.
+bool TakeRecordText(char (&text)[TextFieldSize], const RecordReply& reply, unsigned maxTextLength);

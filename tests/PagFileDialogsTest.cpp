@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -432,7 +433,7 @@ TEST_F(PagFileDialogs, StationLinesBeyondThePagerArePassedOver)
     }
 }
 
-TEST_F(PagFileDialogs, TooLongTextMovesLaterStationsUpForClassZero)
+TEST_F(PagFileDialogs, TooLongTextIsCutAndLaterStationsKeepTheirPlace)
 {
     RavenikFrm& f = Connect("Pager V1.0");
     f.WxCheckBoxLadeEmpfang->SetValue(false);
@@ -446,21 +447,98 @@ TEST_F(PagFileDialogs, TooLongTextMovesLaterStationsUpForClassZero)
     EXPECT_FALSE(f.WxCheckBoxLadeEmpfang->GetValue());
     EXPECT_TRUE(f.WxCheckBoxGruppenmodus->GetValue());
     EXPECT_EQ(FieldText(StationTable[0].text), "kurz");
-    EXPECT_EQ(FieldText(StationTable[1].text), "danach");
-    EXPECT_EQ(StationTable[1].address[0], 3);
-    EXPECT_EQ(FieldText(StationTable[2].text), "achtzehn Zeichen .");
-    EXPECT_EQ(FieldText(StationTable[3].text), "");
-    EXPECT_EQ(f.StationEdit(2)->GetValue(), "danach");
+    EXPECT_EQ(FieldText(StationTable[1].text), "neunzehn Zeichen .");
+    EXPECT_EQ(StationTable[1].address[0], 2);
+    EXPECT_EQ(FieldText(StationTable[2].text), "danach");
+    EXPECT_EQ(StationTable[2].address[0], 3);
+    EXPECT_EQ(FieldText(StationTable[3].text), "achtzehn Zeichen .");
+    EXPECT_EQ(f.StationEdit(2)->GetValue(), "neunzehn Zeichen .");
+}
+
+// Pager -> PC, a file, and PC -> Pager into a blank pager: every record comes
+// back at its own index, whatever its text holds.
+TEST_F(PagFileDialogs, PagerToFileToPagerKeepsEveryRecordAtItsIndex)
+{
+    const std::string texts[] = {std::string(26, 'L'), "Summer: an", "Tab\tin\rder\nMitte", "Pagername:X",
+                                 "Eintrag:001 Konfig: 5"};
+    auto stationText = [&texts](int i) { return texts[i % 5].substr(0, 24) + std::to_string(i); };
+    auto groupText = [&texts](int k) { return texts[(k + 2) % 5]; };
+    auto written = [](std::string text) {
+        std::replace_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+        return text;
+    };
+    struct Case {
+        const char* readFrom;
+        const char* writeTo;
+        std::size_t maxText;
+    } cases[] = {
+        {"Pager V1.0", "Pager V1.0", 18},            // the same 18-character pager
+        {"KX-R4 V2.1", "Pager V1.0", 18},            // a file of a 26-character pager, loaded with an 18-character one
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.readFrom) + " -> " + c.writeTo);
+        simpager::Pager& p = simpager::pager();
+        for (int i = 0; i < simpager::kStationCount; ++i) {
+            p.stations[i].text = stationText(i);
+            std::memset(p.stations[i].address, i + 1, 5);
+        }
+        for (int k = 0; k < simpager::kGroupCount; ++k) {
+            p.groups[k].text = groupText(k);
+            p.groups[k].key = static_cast<unsigned char>(k + 1);
+            p.groups[k].station = static_cast<unsigned char>(k % 9 + 1);
+        }
+        p.pagerName = "Konfig:\t4";
+        p.remoteDeleteText = "Pagername:X";
+        RavenikFrm& reader = Connect(c.readFrom);
+        Click(reader.WxButtonPagerPc);
+        // What the window shows, saves and sends is what the pager can hold.
+        for (std::uint32_t i = 0; i < StationCount; ++i)
+            EXPECT_EQ(FieldText(StationTable[i].text), stationText(static_cast<int>(i)).substr(0, MaxTextLength)) << i;
+        Save(PathOf("runde.pag"));
+        ASSERT_TRUE(Boxes::Shown().empty());
+
+        // Another window over a blank model and a blank pager.
+        CloseWindow();
+        WindowTest::SetUp();
+        simpager::Pager& blank = simpager::pager();
+        for (simpager::Station& s : blank.stations)
+            s.text = "leer";
+        for (simpager::GroupCall& g : blank.groups)
+            g.text = "leer";
+        RavenikFrm& writer = Connect(c.writeTo);
+        Load(PathOf("runde.pag"));
+        Click(writer.WxButtonPcPager);
+        ASSERT_EQ(Boxes::Shown().size(), 1u);
+        EXPECT_EQ(Boxes::Shown()[0].caption, "Erfolg");
+
+        for (std::uint32_t i = 0; i < StationCount; ++i) {
+            EXPECT_EQ(blank.stations[i].text, written(stationText(static_cast<int>(i))).substr(0, c.maxText)) << i;
+            EXPECT_EQ(blank.stations[i].address[4], i + 1) << i;
+        }
+        for (int k = 0; k < simpager::kGroupCount; ++k) {
+            EXPECT_EQ(blank.groups[k].text, written(groupText(k)).substr(0, c.maxText)) << k;
+            EXPECT_EQ(blank.groups[k].key, k + 1) << k;
+        }
+        EXPECT_EQ(blank.pagerName, "Konfig: 4");
+        EXPECT_EQ(blank.remoteDeleteText, "Pagername:X");
+        CloseWindow();
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(PagFileDialogs, FileThatCannotBeWrittenOrOpenedIsReported)
 {
     RavenikFrm& f = Connect("Pelikon KX-R4 V2.1");
-    // Opens, but every write is refused when the data is flushed.
-    Save("/dev/full");
+    // A pipe is no file that a configuration could replace; it stays a pipe.
+    const std::string pipePath = PathOf("rohr.pag");
+    ASSERT_EQ(::mkfifo(pipePath.c_str(), 0644), 0);
+    Save(pipePath);
     ASSERT_EQ(Boxes::Shown().size(), 1u);
     EXPECT_EQ(Boxes::Shown()[0].message, CannotSave);
     EXPECT_EQ(Boxes::Shown()[0].caption, "Fehler");
+    EXPECT_TRUE(std::filesystem::is_fifo(pipePath));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
     Boxes::Clear();
 
     // A socket is there but cannot be opened as a file.

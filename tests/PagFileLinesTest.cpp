@@ -3,6 +3,7 @@
 #include "../files/PagFile.h"
 #include "../mainwindow/Model.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ void SetDefaultGroupCalls()
 
 } // namespace
 
-TEST(PagFileLines, EachLineDecodesByTheFirstKeyFound)
+TEST(PagFileLines, EachLineDecodesByItsKey)
 {
     const std::string longName(200, 'n');
     struct Case {
@@ -84,11 +85,18 @@ TEST(PagFileLines, EachLineDecodesByTheFirstKeyFound)
         {"Pagername:", 18, PagKey::PagerName, "", ""},       // the colon is the last character
         {"Pagername:" + longName + "\n", 18, PagKey::PagerName, longName.substr(0, 123), ""},
         {std::string("Pagername:ab\0cd\n", 16), 18, PagKey::PagerName, "a", ""},  // the line ends at a NUL
-        // Keys anywhere in the line, searched in a fixed order.
-        {"FModus:1 Pagername:x\n", 18, PagKey::PagerName, "1 Pagername:x", ""},
+        // A line that begins with a key is that key's line, whatever its text holds.
+        {"FModus:1 Pagername:x\n", 18, PagKey::RemoteDeleteMode, "1 Pagername:x", "mode 1"},
+        {"Eintrag:000 Summer: an\t001 001 001 001 001\n", 26, PagKey::Station,
+         "000 Summer: an\t001 001 001 001 001", "[Summer: an] 1 1 1 1 1"},
+        {"Fernloeschung:Pagername:X\n", 18, PagKey::RemoteDeleteText, "Pagername:X", ""},
+        {"Sonder:003 Konfig: 5\t005 001 \n", 18, PagKey::GroupCall, "003 Konfig: 5\t005 001 ", "[Konfig: 5] 5 1 0 0 0"},
+        {"Pagername:Eintrag:1\n", 18, PagKey::PagerName, "Eintrag:1", ""},
+        // Only a line that begins with none is searched for a key anywhere, in a fixed order.
         {"xx Konfig:5\n", 18, PagKey::Config, "5", "checked"},
-        {"Eintrag:000 Summer:2\t001 001 001 001 001\n", 26, PagKey::Signal, "000 Summer:2\t001 001 001 001 001",
-         "flags 0"},
+        {" Pagername:x\n", 18, PagKey::PagerName, "x", ""},
+        {"# Eintrag:000 Summer:2\t001 001 001 001 001\n", 26, PagKey::Signal,
+         "000 Summer:2\t001 001 001 001 001", "flags 0"},
         // No key: the line stops loading.
         {"pagername:Pager\n", 18, PagKey::Unrecognised, "Pager", ""},
         {"\n", 18, PagKey::Unrecognised, "", ""},
@@ -133,8 +141,11 @@ TEST(PagFileLines, EachLineDecodesByTheFirstKeyFound)
          "002 Tisch am Fenster links\t001 001 001 001 001", "[Tisch am Fenster links] 1 1 1 1 1"},
         {"Eintrag:002 " + std::string(18, 'x') + "\t009 000 000 000 001\n", 18, PagKey::Station,
          "002 " + std::string(18, 'x') + "\t009 000 000 000 001", "[" + std::string(18, 'x') + "] 9 0 0 0 1"},
+        // A text longer than the pager takes is cut to its limit.
         {"Eintrag:002 " + std::string(19, 'x') + "\t009 000 000 000 001\n", 18, PagKey::Station,
-         "002 " + std::string(19, 'x') + "\t009 000 000 000 001", "passed over"},
+         "002 " + std::string(19, 'x') + "\t009 000 000 000 001", "[" + std::string(18, 'x') + "] 9 0 0 0 1"},
+        {"Eintrag:002 " + std::string(29, 'y') + "\t009 000 000 000 001\n", 26, PagKey::Station,
+         "002 " + std::string(29, 'y') + "\t009 000 000 000 001", "[" + std::string(26, 'y') + "] 9 0 0 0 1"},
         {"Eintrag:002 " + std::string(19, 'x') + "\t009 000 000 000 001\n", 26, PagKey::Station,
          "002 " + std::string(19, 'x') + "\t009 000 000 000 001", "[" + std::string(19, 'x') + "] 9 0 0 0 1"},
         {"Eintrag:002\t001 002 003 004 005\n", 26, PagKey::Station, "002\t001 002 003 004 005", "passed over"},
@@ -150,7 +161,7 @@ TEST(PagFileLines, EachLineDecodesByTheFirstKeyFound)
         {"Sonder:015 Alle\t032 009\n", 18, PagKey::GroupCall, "015 Alle\t032 009", "[Alle] 32 9 0 0 0"},
         {"Sonder:015 Alle\t 7 \n", 18, PagKey::GroupCall, "015 Alle\t 7 ", "[Alle] 7 0 0 0 0"},
         {"Sonder:015 Gruppe neunzehn Zeichen\t001 001 \n", 18, PagKey::GroupCall,
-         "015 Gruppe neunzehn Zeichen\t001 001 ", "passed over"},
+         "015 Gruppe neunzehn Zeichen\t001 001 ", "[Gruppe neunzehn Ze] 1 1 0 0 0"},
         {"Sonder:015\n", 18, PagKey::GroupCall, "015", "passed over"},
     };
     for (const Case& c : cases) {
@@ -260,6 +271,14 @@ TEST(PagFileLines, SettingsLinesFollowModelAndBoxes)
         expected.insert(expected.end(), c.lines.begin(), c.lines.end());
         EXPECT_EQ(PagSettingsLines(settings), expected);
     }
+
+    // A TAB, CR or LF inside a text would end its line early.
+    PagSettings broken;
+    broken.pagerName = "Bar\tTheke\n2";
+    broken.remoteDeleteText = "\r\nWeg\t";
+    const std::vector<std::string> lines = PagSettingsLines(broken);
+    EXPECT_EQ(lines[0], "Pagername:Bar Theke 2");
+    EXPECT_EQ(lines[1], "Fernloeschung:  Weg ");
 }
 
 TEST(PagFileLines, RecordLinesDecodeToWhatWasWritten)
@@ -269,12 +288,19 @@ TEST(PagFileLines, RecordLinesDecodeToWhatWasWritten)
         unsigned char address[5];
         unsigned char key, station;
         const char* stationLine;
+        const char* readBack;   // nullptr: the text itself
     } cases[] = {
-        {"Tisch 5 am Fenster", {1, 2, 3, 4, 250}, 1, 9, "Eintrag:005 Tisch 5 am Fenster\t001 002 003 004 250"},
-        {"", {0, 0, 0, 0, 0}, 0, 0, "Eintrag:005 \t000 000 000 000 000"},
-        {"  K\xFC" "che \xF6 ", {255, 128, 10, 99, 100}, 32, 255, "Eintrag:005   K\xFC" "che \xF6 \t255 128 010 099 100"},
+        {"Tisch 5 am Fenster", {1, 2, 3, 4, 250}, 1, 9, "Eintrag:005 Tisch 5 am Fenster\t001 002 003 004 250", nullptr},
+        {"", {0, 0, 0, 0, 0}, 0, 0, "Eintrag:005 \t000 000 000 000 000", nullptr},
+        {"  K\xFC" "che \xF6 ", {255, 128, 10, 99, 100}, 32, 255, "Eintrag:005   K\xFC" "che \xF6 \t255 128 010 099 100",
+         nullptr},
         {"26 Zeichen passen hier gut", {7, 7, 7, 7, 7}, 200, 1,
-         "Eintrag:005 26 Zeichen passen hier gut\t007 007 007 007 007"},
+         "Eintrag:005 26 Zeichen passen hier gut\t007 007 007 007 007", nullptr},
+        // Key words stay text; TAB, CR and LF are written as blanks.
+        {"Summer: an", {1, 1, 1, 1, 1}, 2, 3, "Eintrag:005 Summer: an\t001 001 001 001 001", nullptr},
+        {"Konfig: 5 Sonder:", {5, 0, 0, 0, 0}, 4, 2, "Eintrag:005 Konfig: 5 Sonder:\t005 000 000 000 000", nullptr},
+        {"Tab\there\rCR\nLF", {9, 8, 7, 6, 5}, 3, 1, "Eintrag:005 Tab here CR LF\t009 008 007 006 005",
+         "Tab here CR LF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -286,7 +312,8 @@ TEST(PagFileLines, RecordLinesDecodeToWhatWasWritten)
         const PagLine s = DecodePagLine(PagStationLine(5, station) + "\n", 26);
         ASSERT_EQ(s.key, PagKey::Station);
         ASSERT_TRUE(s.fillsRecord);
-        EXPECT_EQ(s.text, c.text);
+        const std::string readBack = c.readBack ? c.readBack : c.text;
+        EXPECT_EQ(s.text, readBack);
         EXPECT_EQ(std::vector<unsigned char>(s.fields, s.fields + 5),
                   std::vector<unsigned char>(c.address, c.address + 5));
 
@@ -297,7 +324,7 @@ TEST(PagFileLines, RecordLinesDecodeToWhatWasWritten)
         const PagLine g = DecodePagLine(PagGroupCallLine(15, group) + "\n", 26);
         ASSERT_EQ(g.key, PagKey::GroupCall);
         ASSERT_TRUE(g.fillsRecord);
-        EXPECT_EQ(g.text, c.text);
+        EXPECT_EQ(g.text, readBack);
         EXPECT_EQ(g.fields[0], c.key);
         EXPECT_EQ(g.fields[1], c.station);
     }
@@ -306,30 +333,87 @@ TEST(PagFileLines, RecordLinesDecodeToWhatWasWritten)
 TEST(PagFileLines, RecordsFillInLineOrderUpToTheirCounts)
 {
     ResetConfigurationModel();
-    StoreText(StationTable[2].text, "bleibt");
-    StationTable[2].address[0] = 42;
+    StoreText(StationTable[3].text, "bleibt");
+    StationTable[3].address[0] = 42;
 
     PagRecordFill fill;
     auto take = [&fill](const std::string& line, unsigned maxText) {
-        fill.Take(DecodePagLine(line + "\n", maxText), StationTable, 2, GroupCallTable);
+        fill.Take(DecodePagLine(line + "\n", maxText), StationTable, 3, GroupCallTable);
     };
     take("Eintrag:007 erste\t001 000 000 000 001", 18);             // numbered 7, fills record 0
-    take("Eintrag:001 " + std::string(19, 'z') + "\t002 000 000 000 002", 18);  // too long: passed over
-    take("Eintrag:002 zweite\t003 000 000 000 003", 18);
-    take("Eintrag:003 dritte\t004 000 000 000 004", 18);            // beyond the station count
+    take("Eintrag:001 " + std::string(19, 'z') + "\t002 000 000 000 002", 18);  // too long: cut, still record 1
+    take("Eintrag:001\t009 009 009 009 009", 18);                   // no text: passed over
+    take("Eintrag:002 dritte\t003 000 000 000 003", 18);
+    take("Eintrag:003 vierte\t004 000 000 000 004", 18);            // beyond the station count
     for (int k = 0; k < 17; ++k)
         take("Sonder:000 Ruf " + std::to_string(k) + "\t005 006 ", 18);
 
-    EXPECT_EQ(fill.stationsRead, 2u);
+    EXPECT_EQ(fill.stationsRead, 3u);
     EXPECT_EQ(FieldText(StationTable[0].text), "erste");
     EXPECT_EQ(StationTable[0].address[4], 1);
-    EXPECT_EQ(FieldText(StationTable[1].text), "zweite");
-    EXPECT_EQ(StationTable[1].address[0], 3);
-    EXPECT_EQ(FieldText(StationTable[2].text), "bleibt");
-    EXPECT_EQ(StationTable[2].address[0], 42);
+    EXPECT_EQ(FieldText(StationTable[1].text), std::string(18, 'z'));
+    EXPECT_EQ(StationTable[1].address[0], 2);
+    EXPECT_EQ(FieldText(StationTable[2].text), "dritte");
+    EXPECT_EQ(StationTable[2].address[0], 3);
+    EXPECT_EQ(FieldText(StationTable[3].text), "bleibt");
+    EXPECT_EQ(StationTable[3].address[0], 42);
 
     EXPECT_EQ(fill.groupCallsRead, 16u);
     EXPECT_EQ(FieldText(GroupCallTable[15].text), "Ruf 15");
     EXPECT_EQ(GroupCallTable[15].key, 5);
     EXPECT_EQ(GroupCallTable[15].station, 6);
+}
+
+TEST(PagFileLines, EveryRecordOfAFileLoadsAtItsIndex)
+{
+    // Texts as a pager of either kind may hold them: long, with key words,
+    // with TAB, CR and LF.
+    StationRecord saved[StationTableSize] = {};
+    GroupCallRecord savedGroups[GroupCallTableSize] = {};
+    const std::string texts[] = {std::string(26, 'L'), "Summer: an", "Tab\tin\rder\nMitte", "Pagername:X",
+                                 "Eintrag:001 Konfig: 5"};
+    auto written = [](const std::string& text) {
+        std::string line = text;
+        std::replace_if(line.begin(), line.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+        return line;
+    };
+    for (int i = 0; i < StationTableSize; ++i) {
+        StoreText(saved[i].text, texts[i % 5] + std::to_string(i));
+        std::memset(saved[i].address, i + 1, 5);
+    }
+    for (int k = 0; k < GroupCallTableSize; ++k) {
+        StoreText(savedGroups[k].text, texts[(k + 2) % 5]);
+        savedGroups[k].key = static_cast<unsigned char>(k + 1);
+        savedGroups[k].station = static_cast<unsigned char>(k % 9 + 1);
+    }
+
+    struct Case {
+        const char* what;
+        std::uint32_t savedStations, loadingStations;
+        unsigned maxText;
+    } cases[] = {
+        {"same model, 26 characters", 64, 64, 26},
+        {"from a 26-character pager to an 18-character one", 64, 32, 18},
+        {"same model, 18 characters", 32, 32, 18},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetConfigurationModel();
+        PagRecordFill fill;
+        for (const std::string& line : LinesOf(PagFileBytes(PagSettings(), saved, c.savedStations, savedGroups))) {
+            const PagLine decoded = DecodePagLine(line, c.maxText);
+            ASSERT_NE(decoded.key, PagKey::Unrecognised) << line;
+            fill.Take(decoded, StationTable, c.loadingStations, GroupCallTable);
+        }
+        EXPECT_EQ(fill.stationsRead, c.loadingStations);
+        for (std::uint32_t i = 0; i < c.loadingStations; ++i) {
+            EXPECT_EQ(FieldText(StationTable[i].text), written(FieldText(saved[i].text)).substr(0, c.maxText)) << i;
+            EXPECT_EQ(StationTable[i].address[4], i + 1) << i;
+        }
+        EXPECT_EQ(fill.groupCallsRead, 16u);
+        for (int k = 0; k < GroupCallTableSize; ++k) {
+            EXPECT_EQ(FieldText(GroupCallTable[k].text), written(FieldText(savedGroups[k].text)).substr(0, c.maxText));
+            EXPECT_EQ(GroupCallTable[k].key, k + 1) << k;
+        }
+    }
 }

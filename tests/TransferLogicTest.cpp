@@ -106,6 +106,39 @@ TEST(PagerToPcReplies, TextLongerThanARecordIsTakenWhole)
     EXPECT_EQ(r.fields[0], 1);
 }
 
+TEST(PagerToPcReplies, RecordKeepsTheReplyTextCutToThePagerLimit)
+{
+    struct Case {
+        std::string reply;
+        unsigned maxText;
+        std::string text;
+        bool fieldsTaken;
+    } cases[] = {
+        {"Pos:3 Text:Tisch 4\x03 001 002 003 004 255 Ende", 26, "Tisch 4", true},
+        {"Pos:3 Text:\x03 001 002 003 004 255 Ende", 26, "", true},
+        // Longer than the pager takes: cut to its limit, as the window, a file and "PC -> Pager" agree on.
+        {"Pos:0 Ende Text:" + std::string(40, 'x') + "\x03 9", 26, std::string(26, 'x'), true},
+        {"Pos:3 Text:" + std::string(26, 'x') + "\x03 001 002 003 004 255 Ende", 18, std::string(18, 'x'), true},
+        {"Pos:3 Text:" + std::string(18, 'x') + "\x03 001 002 003 004 255 Ende", 18, std::string(18, 'x'), true},
+        // Kept as the pager sends it; a file writes TAB, CR and LF as blanks.
+        {"Pos:3 Text:a\tb\rc\nd\x03 001 002 003 004 255 Ende", 18, "a\tb\rc\nd", true},
+        // Cleared, no fields.
+        {"Pos:3 Text:abc 001 002 003 004 005 Ende", 26, "", false},
+        {"Pos:3 Ende 001 002 003 004 005", 26, "", false},
+        // Not complete: the record stays as it was.
+        {"Text:abc\x03 001 002 003 004 005 Ende", 26, "vorher", false},
+        {"Pos:3 Text:abc\x03 001 002 003 004 005", 26, "vorher", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Printable(c.reply));
+        char text[TextFieldSize];
+        std::memset(text, 'v', sizeof text);
+        StoreText(text, "vorher");
+        EXPECT_EQ(TakeRecordText(text, ParseRecordReply(c.reply.c_str(), 5), c.maxText), c.fieldsTaken);
+        EXPECT_EQ(FieldText(text), c.text);
+    }
+}
+
 TEST(PcToPagerCommands, RecordCommandsCarryTextAndNumbers)
 {
     StationRecord empty = {};

@@ -210,8 +210,8 @@ TEST_F(PagerToPcTransfer, StationReplyDecidesWhatTheRecordKeeps)
         unsigned char address[5];
     } cases[] = {
         {"Pos:0 Text:\x03 001 002 003 004 005 Ende", true, "", {1, 2, 3, 4, 5}},
-        // Longer than a record: cut to its 29 characters; a field past the reply reads as 0.
-        {"Pos:0 Ende Text:" + std::string(40, 'x') + "\x03 9", true, std::string(29, 'x'), {9, 0, 0, 0, 0}},
+        // Longer than the pager takes: cut to its 26 characters; a field past the reply reads as 0.
+        {"Pos:0 Ende Text:" + std::string(40, 'x') + "\x03 9", true, std::string(26, 'x'), {9, 0, 0, 0, 0}},
         {"Pos:0 Text:abc 001 002 003 004 005 Ende", false, "", {7, 7, 7, 7, 7}},          // no ETX
         {"Pos:0 Ende 001 002 003 004 005", false, "", {7, 7, 7, 7, 7}},                   // no "Text:"
         {"Text:abc\x03 001 002 003 004 005 Ende", false, "vorher", {7, 7, 7, 7, 7}},      // no "Pos:"

@@ -257,6 +257,73 @@ TEST_F(NoPagerWindow, BankSwitchKeepsTypedTextsAndRelabelsRows)
         EXPECT_LE(s.address[0] + s.address[1] + s.address[2] + s.address[3], 1);
 }
 
+// With a pager, so that every edit a bank switch could refresh is open to typing.
+class BankSwitchWindow : public ConnectedWindow
+{
+};
+
+TEST_F(BankSwitchWindow, ClickOnTheBankShownKeepsEverythingTyped)
+{
+    struct Case {
+        const char* name;
+        wxRadioButton* RavenikFrm::*bank;
+        int base;
+    } cases[] = {
+        {"1..16", &RavenikFrm::WxRadioButton1B16, 0},
+        {"17..32", &RavenikFrm::WxRadioButton17B32, 16},
+        {"49..64", &RavenikFrm::WxRadioButton49B64, 48},
+    };
+    RavenikFrm& f = Connect("KX-R4 V2.1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Select(f.*c.bank);
+        StoreText(StationTable[c.base].text, "im Modell");
+        RemoteDeleteText = "Weg";
+        f.TablesToControls();
+        Type(f.StationEdit(1), " getippt");
+        Type(f.GroupEdit(2), " neu");
+        Type(f.WxEditPagername, " neu");
+        Type(f.WxEditFernloeschtext, " neu");
+
+        // GTK reports the click on the selected button once more.
+        Select(f.*c.bank);
+        EXPECT_EQ(f.StationEdit(1)->GetValue(), "im Modell getippt");
+        EXPECT_EQ(f.GroupEdit(2)->GetValue(), "Station 2 neu");
+        EXPECT_EQ(f.WxEditPagername->GetValue(), "Pager:A neu");
+        EXPECT_EQ(f.WxEditFernloeschtext->GetValue(), "Weg neu");
+        EXPECT_EQ(f.StationLabel(16)->GetLabel(), wxString::Format("%d", c.base + 16));
+        // Nothing reached the model: a later copy takes the edits as they are.
+        EXPECT_EQ(FieldText(StationTable[c.base].text), "im Modell");
+        EXPECT_EQ(FieldText(GroupCallTable[1].text), "Station 2");
+        EXPECT_EQ(PagerName, "Pager:A");
+        EXPECT_EQ(RemoteDeleteText, "Weg");
+        f.TablesToControls();
+    }
+}
+
+TEST_F(BankSwitchWindow, LeavingABankThatIdentificationHidIsARealSwitch)
+{
+    RavenikFrm& f = Connect("KX-R4 V2.1");
+    StoreText(StationTable[0].text, "Station eins");
+    f.TablesToControls();
+    Select(f.WxRadioButton33B48);
+    Type(f.StationEdit(1), "oben getippt");
+    Type(f.GroupEdit(1), " getippt");
+
+    // A 32-station pager now: the upper banks go, the rows still show 33..48.
+    simpager::pager().modelText = "Pager V1.1";
+    f.IdentifyModel();
+    ASSERT_FALSE(f.WxRadioButton33B48->IsShown());
+    EXPECT_TRUE(f.WxRadioButton1B16->IsShown());
+    Select(f.WxRadioButton1B16);
+
+    EXPECT_EQ(Bank33To48Selected, 0);
+    EXPECT_EQ(FieldText(StationTable[32].text), "oben getippt");
+    EXPECT_EQ(f.StationEdit(1)->GetValue(), "Station eins");
+    EXPECT_EQ(f.StationLabel(1)->GetLabel(), "1");
+    EXPECT_EQ(f.GroupEdit(1)->GetValue(), "Station 1");   // a real switch refreshes the other edits
+}
+
 TEST_F(NoPagerWindow, ControlsAndTablesRoundTrip)
 {
     GroupCallTable[0].key = 0;

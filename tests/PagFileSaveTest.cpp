@@ -1,0 +1,240 @@
+// Saving over a file without a window: what a failure midway leaves behind,
+// and what a save keeps of the file it replaces.
+#include "../files/PagFile.h"
+#include "../files/ReplaceFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string OldFile = "Pagername:alt\r\nFernloeschung:alt\r\nFModus:3\r\n";
+
+// write(2) on a disk that fills up after `room` bytes: the write that
+// reaches the end takes what fits, the next one fails.
+FileReplaceCalls DiskFullAfter(std::size_t room)
+{
+    FileReplaceCalls calls = SystemFileCalls();
+    auto used = std::make_shared<std::size_t>(0);
+    calls.write = [used, room](int fd, const void* data, std::size_t size) -> ssize_t {
+        if (*used >= room) {
+            errno = ENOSPC;
+            return -1;
+        }
+        const ssize_t n = ::write(fd, data, std::min(size, room - *used));
+        if (n > 0)
+            *used += static_cast<std::size_t>(n);
+        return n;
+    };
+    return calls;
+}
+
+// A network share that loses each chunk's end: every write takes at most a
+// few bytes, so the save has to go on where the last one stopped.
+FileReplaceCalls ShortWrites()
+{
+    FileReplaceCalls calls = SystemFileCalls();
+    calls.write = [](int fd, const void* data, std::size_t size) {
+        return ::write(fd, data, std::min<std::size_t>(size, 7));
+    };
+    return calls;
+}
+
+class PagFileSave : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/pagsave-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        oldMask = ::umask(022);
+    }
+    void TearDown() override
+    {
+        ::umask(oldMask);
+        fs::remove_all(folder);
+    }
+
+    std::string PathOf(const std::string& name) const { return folder + "/" + name; }
+
+    void WriteFile(const std::string& name, const std::string& bytes, mode_t mode) const
+    {
+        std::ofstream(PathOf(name), std::ios::binary) << bytes;
+        ASSERT_EQ(::chmod(PathOf(name).c_str(), mode), 0);
+    }
+    std::string ReadFile(const std::string& name) const
+    {
+        std::ifstream in(PathOf(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    mode_t ModeOf(const std::string& name) const
+    {
+        struct stat status {};
+        EXPECT_EQ(::stat(PathOf(name).c_str(), &status), 0) << name;
+        return status.st_mode & 07777;
+    }
+    // Every name in the folder and its sub-folders, hidden ones included.
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder))
+            names.push_back(e.path().lexically_relative(folder).string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string folder;
+    mode_t oldMask = 022;
+};
+
+// A whole configuration file, as the window saves one.
+std::string NewFile()
+{
+    StationRecord stations[StationTableSize] = {};
+    GroupCallRecord groups[GroupCallTableSize] = {};
+    return PagFileBytes(PagSettings(), stations, 64, groups);
+}
+
+} // namespace
+
+TEST_F(PagFileSave, FailureMidwayKeepsTheOldFileAndLeavesNoTemporaryFile)
+{
+    const std::string bytes = NewFile();
+    struct Case {
+        const char* what;
+        FileReplaceCalls calls;
+    } cases[] = {
+        {"disk full at once", DiskFullAfter(0)},
+        {"disk full in the middle of a line", DiskFullAfter(100)},
+        {"disk full before the last byte", DiskFullAfter(bytes.size() - 1)},
+        {"flushing to the disk fails", [] {
+             FileReplaceCalls calls = SystemFileCalls();
+             calls.sync = [](int) { errno = EIO; return -1; };
+             return calls;
+         }()},
+        {"renaming fails", [] {
+             FileReplaceCalls calls = SystemFileCalls();
+             calls.rename = [](const char*, const char*) { errno = EXDEV; return -1; };
+             return calls;
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("alt.pag", OldFile, 0640);
+        EXPECT_FALSE(ReplaceFileContents(PathOf("alt.pag"), bytes, c.calls));
+        EXPECT_EQ(ReadFile("alt.pag"), OldFile);
+        EXPECT_EQ(ModeOf("alt.pag"), 0640u);
+
+        // A new name: nothing at all is left.
+        EXPECT_FALSE(ReplaceFileContents(PathOf("neu.pag"), bytes, c.calls));
+        EXPECT_EQ(Names(), std::vector<std::string>{"alt.pag"});
+    }
+}
+
+TEST_F(PagFileSave, SavedFileHoldsExactlyTheBytesWithThePermissionsItHad)
+{
+    const std::string bytes = NewFile();
+    struct Case {
+        const char* what;
+        int oldMode;   // -1: no file yet
+        mode_t mask;
+        mode_t mode;
+        FileReplaceCalls calls;
+    } cases[] = {
+        {"replaces a private file", 0600, 022, 0600, SystemFileCalls()},
+        {"replaces a file others may read", 0644, 077, 0644, SystemFileCalls()},
+        {"replaces a file with odd bits", 0751, 022, 0751, SystemFileCalls()},
+        {"creates under the usual umask", -1, 022, 0644, SystemFileCalls()},
+        {"creates under a strict umask", -1, 077, 0600, SystemFileCalls()},
+        {"writes on after short writes", 0640, 022, 0640, ShortWrites()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.oldMode >= 0)
+            WriteFile("ziel.pag", OldFile + OldFile + OldFile, static_cast<mode_t>(c.oldMode));
+        ::umask(c.mask);
+        EXPECT_TRUE(ReplaceFileContents(PathOf("ziel.pag"), bytes, c.calls));
+        ::umask(022);
+        EXPECT_EQ(ReadFile("ziel.pag"), bytes);
+        EXPECT_EQ(ModeOf("ziel.pag"), c.mode);
+        EXPECT_EQ(Names(), std::vector<std::string>{"ziel.pag"});
+        fs::remove(PathOf("ziel.pag"));
+    }
+}
+
+TEST_F(PagFileSave, LinkStaysAndTheFileBehindItIsReplaced)
+{
+    const std::string bytes = NewFile();
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;   // name, what it points to
+        bool fileThere;
+    } cases[] = {
+        {"absolute link", {{"link.pag", "ABS/echt/ziel.pag"}}, true},
+        {"relative link", {{"link.pag", "echt/ziel.pag"}}, true},
+        {"link to a link", {{"link.pag", "zwischen.pag"}, {"zwischen.pag", "echt/ziel.pag"}}, true},
+        {"link to a file not yet there", {{"link.pag", "echt/ziel.pag"}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directory(PathOf("echt"));
+        if (c.fileThere)
+            WriteFile("echt/ziel.pag", OldFile, 0604);
+        std::vector<std::string> expected = {"echt", "echt/ziel.pag"};
+        for (const auto& link : c.links) {
+            const std::string to = link.second.rfind("ABS/", 0) == 0 ? PathOf(link.second.substr(4)) : link.second;
+            fs::create_symlink(to, PathOf(link.first));
+            expected.push_back(link.first);
+        }
+        std::sort(expected.begin(), expected.end());
+
+        ASSERT_TRUE(ReplaceFileContents(PathOf("link.pag"), bytes));
+        EXPECT_EQ(ReadFile("echt/ziel.pag"), bytes);
+        EXPECT_EQ(ModeOf("echt/ziel.pag"), c.fileThere ? 0604u : 0644u);
+        for (const auto& link : c.links) {
+            EXPECT_TRUE(fs::is_symlink(PathOf(link.first))) << link.first;
+            EXPECT_EQ(fs::read_symlink(PathOf(link.first)).filename(), fs::path(link.second).filename());
+        }
+        EXPECT_EQ(Names(), expected);
+        for (const fs::directory_entry& e : fs::directory_iterator(folder))
+            fs::remove_all(e.path());
+    }
+}
+
+TEST_F(PagFileSave, OnlyARegularFileOrANewNameIsReplaced)
+{
+    fs::create_directory(PathOf("ordner.pag"));
+    WriteFile("ordner.pag/drin", "bleibt", 0644);
+    ASSERT_EQ(::mkfifo(PathOf("rohr.pag").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("schleife.pag", PathOf("schleife.pag").c_str()), 0);
+
+    for (const char* name : {"ordner.pag", "rohr.pag", "schleife.pag", "fehlt/neu.pag"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(ReplaceFileContents(PathOf(name), NewFile()));
+    }
+    // What a file dialog gives when it has no path: nothing is created anywhere.
+    auto workingFolder = [] {
+        std::vector<fs::path> names(fs::directory_iterator("."), fs::directory_iterator{});
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<fs::path> before = workingFolder();
+    EXPECT_FALSE(ReplaceFileContents("", NewFile()));
+    EXPECT_EQ(workingFolder(), before);
+    EXPECT_TRUE(fs::is_directory(PathOf("ordner.pag")));
+    EXPECT_TRUE(fs::is_fifo(PathOf("rohr.pag")));
+    EXPECT_TRUE(fs::is_symlink(PathOf("schleife.pag")));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"ordner.pag", "ordner.pag/drin", "rohr.pag", "schleife.pag"}));
+}
