@@ -4,12 +4,12 @@
 #include "../mainwindow/Model.h"
 #include "../mainwindow/RavenikFrm.h"
 #include "../mainwindow/TextLimit.h"
+#include "../mainwindow/Waits.h"
 #include "../pager/Transfers.h"
 #include "PagFile.h"
 #include "ReplaceFile.h"
 
 #include <wx/filedlg.h>
-#include <wx/msgdlg.h>
 
 #include <cstdio>
 
@@ -17,8 +17,7 @@ namespace {
 
 void ShowFileError(wxWindow* parent, const wxString& message)
 {
-    wxMessageDialog box(parent, message, wxGetTranslation("Fehler"), wxOK);
-    box.ShowModal();
+    ShowMessageBox(parent, message, wxGetTranslation("Fehler"));
 }
 
 } // namespace
@@ -28,7 +27,8 @@ void RavenikFrm::OnSaveFileClick(wxCommandEvent&)
     if (TransferRunning())
         return;
     ControlsToTables();
-    if (SaveFileDialog->ShowModal() != wxID_OK)
+    // A window closed while the dialog was open writes nothing.
+    if (ShowModalWait(*SaveFileDialog) != wxID_OK || WindowClosing())
         return;
 
     PagSettings settings = PagSettingsOfTheModel();
@@ -52,7 +52,7 @@ void RavenikFrm::OnOpenFileClick(wxCommandEvent&)
 {
     if (TransferRunning())
         return;
-    if (OpenFileDialog->ShowModal() != wxID_OK)
+    if (ShowModalWait(*OpenFileDialog) != wxID_OK || WindowClosing())
         return;
     std::FILE* file = wxFopen(OpenFileDialog->GetPath(), "rb");
     if (!file) {
@@ -108,5 +108,7 @@ void RavenikFrm::OnOpenFileClick(wxCommandEvent&)
             break;
     }
     std::fclose(file);
+    if (WindowClosing())
+        return;
     TablesToControls();
 }

@@ -3,6 +3,7 @@
 #include "../mainwindow/Controls.h"
 #include "../mainwindow/Model.h"
 #include "../mainwindow/RavenikFrm.h"
+#include "../mainwindow/Waits.h"
 #include "Identify.h"
 #include "Link.h"
 
@@ -85,6 +86,8 @@ void RavenikFrm::OnDeviceSearchTimer(wxTimerEvent&)
     IdentifyModel();
     ApplyTextLimits();
     ReadDirectSettings();
+    if (WindowClosing())
+        return;
     AfterConnectTimer->Start(100, wxTIMER_ONE_SHOT);
 }
 
@@ -93,6 +96,8 @@ void RavenikFrm::OnAfterConnectTimer(wxTimerEvent&)
     if (StartupPending == 1) {
         IdentifyModel();
         ReadDirectSettings();
+        if (WindowClosing())
+            return;
         CheckRepeater();
         StartupPending = 0;
         AfterConnectTimer->Start(5000, wxTIMER_ONE_SHOT);
@@ -126,13 +131,17 @@ void RavenikFrm::OnConnectionWatchTimer(wxTimerEvent&)
 
 void RavenikFrm::OnClose(wxCloseEvent&)
 {
+    if (WindowClosing())
+        return;
     if (DeviceHandle) {
         hid_close(DeviceHandle);
         DeviceHandle = nullptr;
     }
     for (wxTimer* timer : {DeviceSearchTimer, ConnectionWatchTimer, AfterConnectTimer, LearnTimer})
         timer->Stop();
-    Destroy();
+    // Never refused; a handler waiting in the middle of its work keeps the
+    // window alive until it has returned.
+    DestroyWhenNoWaitRuns(*this);
 }
 
 void RavenikFrm::OnBootloaderClick(wxCommandEvent&)

@@ -1,6 +1,7 @@
 // Reading the settings of the "Direkteinstellungen" section from the pager.
 #include "../mainwindow/Model.h"
 #include "../mainwindow/RavenikFrm.h"
+#include "../mainwindow/Waits.h"
 #include "Link.h"
 #include "Replies.h"
 #include "SettingCommands.h"
@@ -107,5 +108,7 @@ void RavenikFrm::ReadDirectSettings()
 
     if (failed)
         ShowTransferError();
+    if (WindowClosing())
+        return;
     TablesToControls();
 }

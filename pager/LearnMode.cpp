@@ -2,6 +2,7 @@
 #include "../mainwindow/Layout.h"
 #include "../mainwindow/Model.h"
 #include "../mainwindow/RavenikFrm.h"
+#include "../mainwindow/Waits.h"
 #include "LearnMode.h"
 #include "Link.h"
 #include "Replies.h"
@@ -26,8 +27,7 @@ bool SetPagerLearnMode(RavenikFrm& frame, const char* command, const char* word)
 
 void ShowNote(wxWindow* parent, const wxString& message)
 {
-    wxMessageDialog box(parent, wxGetTranslation(message), wxGetTranslation("Hinweis"), wxOK);
-    box.ShowModal();
+    ShowMessageBox(parent, wxGetTranslation(message), wxGetTranslation("Hinweis"));
 }
 
 // Index of the first station among those in use that has this address, or -1.
@@ -110,7 +110,11 @@ void RavenikFrm::OnLearnTimer(wxTimerEvent&)
         LearnTimer->Stop();
         if (!SetPagerLearnMode(*this, ">Setze Lernmodus:0", "Lernmodus : 0"))
             ShowTransferError();
+        if (WindowClosing())
+            return;
         ShowNote(this, "Die Einlernzeit ist abgelaufen. Es wurde kein Teilnehmer eingelernt");
+        if (WindowClosing())
+            return;
         endLearnMode();
         return;
     }
@@ -134,6 +138,8 @@ void RavenikFrm::OnLearnTimer(wxTimerEvent&)
     ParseLearnReport(ReplyBuffer, address);
     if (!SetPagerLearnMode(*this, ">Setze Lernmodus:0", "Lernmodus : 0"))
         ShowTransferError();
+    if (WindowClosing())
+        return;
 
     const int duplicate = StationWithAddress(address);
     if (duplicate >= 0)
@@ -141,6 +147,8 @@ void RavenikFrm::OnLearnTimer(wxTimerEvent&)
                                         static_cast<unsigned>(duplicate + 1)));
     else
         std::memcpy(StationTable[LearnIndex].address, address, sizeof address);
+    if (WindowClosing())
+        return;
     endLearnMode();
     TablesToControls();
 }

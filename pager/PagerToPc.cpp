@@ -2,6 +2,7 @@
 // pager into the model, then shown.
 #include "../mainwindow/Model.h"
 #include "../mainwindow/RavenikFrm.h"
+#include "../mainwindow/Waits.h"
 #include "Link.h"
 #include "Replies.h"
 #include "StationReplies.h"
@@ -12,14 +13,12 @@
 
 namespace {
 
-// One record: the yield before its request, the progress step once the pager
-// has answered, and the reply into the record. False when the request or the
-// reply fails.
+// One record: its request, the progress step once the pager has answered,
+// and the reply into the record. False when the request or the reply fails.
 template <typename Record, typename TakeFields>
 bool ReadRecord(RavenikFrm& frame, TransferProgress& progress, const char* command, unsigned index, Record& record,
                 int fieldCount, TakeFields takeFields)
 {
-    wxYield();
     std::snprintf(CommandBuffer, sizeof CommandBuffer, "%s%u", command, index);
     if (!frame.SendCommand(CommandBuffer))
         return false;
@@ -41,7 +40,11 @@ void RavenikFrm::OnPagerToPcClick(wxCommandEvent&)
     TransferProgress progress(WxGaugeDaten);
     bool failed = false;
 
+    // Before each request the run gives way to the event loop; when the
+    // window was closed meanwhile it ends there.
     for (unsigned i = 0; i < StationCount && !failed; ++i) {
+        if (!GiveWay())
+            return;
         StationRecord& station = StationTable[i];
         failed = !ReadRecord(*this, progress, ">Lese:", i, station, 5, [&](const unsigned char* fields) {
             std::memcpy(station.address, fields, sizeof station.address);
@@ -51,6 +54,8 @@ void RavenikFrm::OnPagerToPcClick(wxCommandEvent&)
     // Group calls are read on after one fails; only the settings wait for all of them.
     if (!failed) {
         for (unsigned k = 0; k < GroupCallTableSize; ++k) {
+            if (!GiveWay())
+                return;
             GroupCallRecord& group = GroupCallTable[k];
             if (!ReadRecord(*this, progress, ">Le-Kueche:", k, group, 2, [&](const unsigned char* fields) {
                     group.station = fields[0];
@@ -63,7 +68,8 @@ void RavenikFrm::OnPagerToPcClick(wxCommandEvent&)
     if (!failed) {
         for (SettingQuery query : {SettingQuery::RemoteDeleteMode, SettingQuery::Config, SettingQuery::RemoteDeleteText,
                                    SettingQuery::PagerName, SettingQuery::BatteryDisplay, SettingQuery::Signal}) {
-            wxYield();
+            if (!GiveWay())
+                return;
             if (!ReadSetting(query)) {
                 failed = true;
                 break;
@@ -75,6 +81,8 @@ void RavenikFrm::OnPagerToPcClick(wxCommandEvent&)
     }
     if (failed)
         ShowTransferError();
+    if (WindowClosing())
+        return;
 
     TablesToControls();
     progress.Reset();

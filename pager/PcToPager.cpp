@@ -2,6 +2,7 @@
 // record by record, then the settings.
 #include "../mainwindow/Model.h"
 #include "../mainwindow/RavenikFrm.h"
+#include "../mainwindow/Waits.h"
 #include "Link.h"
 #include "Replies.h"
 #include "SettingCommands.h"
@@ -31,8 +32,11 @@ void RavenikFrm::OnPcToPagerClick(wxCommandEvent&)
     TransferProgress progress(WxGaugeDaten);
     bool failed = false;
 
+    // Before each command the run gives way to the event loop; when the
+    // window was closed meanwhile it ends there.
     for (unsigned i = 0; i < StationCount && !failed; ++i) {
-        wxYield();
+        if (!GiveWay())
+            return;
         progress.Step();
         FormatStationCommand(CommandBuffer, sizeof CommandBuffer, i, StationTable[i]);
         failed = !(SendCommand(CommandBuffer) && ReplyHas({"uebern", "Pos"}));
@@ -41,7 +45,8 @@ void RavenikFrm::OnPcToPagerClick(wxCommandEvent&)
     // Every group call is sent; one that fails only keeps the settings back.
     if (!failed) {
         for (unsigned k = 0; k < GroupCallTableSize; ++k) {
-            wxYield();
+            if (!GiveWay())
+                return;
             progress.Step();
             FormatGroupCallCommand(CommandBuffer, sizeof CommandBuffer, k, GroupCallTable[k]);
             if (!(SendCommand(CommandBuffer) && ReplyHas({"uebern", "Pos"})))
@@ -52,12 +57,14 @@ void RavenikFrm::OnPcToPagerClick(wxCommandEvent&)
     // Each setting is read from the controls after the yield before it, so a
     // change made meanwhile is the one that is sent.
     if (!failed) {
-        wxYield();
+        if (!GiveWay())
+            return;
         std::strcpy(CommandBuffer, BatteryDisplayCommand(WxCheckBoxBatteriespannung->GetValue()));
         failed = !(SendCommand(CommandBuffer) && ReplyHas({"uebern", "Debug"}));
     }
     if (!failed) {
-        wxYield();
+        if (!GiveWay())
+            return;
         SignalFlags = SignalValue(SignalFlags, ModelCode,
                                   {WxCheckBoxSummer->GetValue(), WxChoiceSummer->GetSelection(),
                                    WxCheckBoxVibrationsmotor->GetValue(), WxCheckBoxLEDS->GetValue()});
@@ -65,14 +72,16 @@ void RavenikFrm::OnPcToPagerClick(wxCommandEvent&)
         failed = !(SendCommand(CommandBuffer) && ReplyHas({"uebern", "E_Vibration"}));
     }
     if (!failed) {
-        wxYield();
+        if (!GiveWay())
+            return;
         const int mode = RemoteDeleteMode(WxCheckBoxFernloeschung->GetValue(), WxCheckBoxFLSenden->GetValue(),
                                           WxCheckBoxFLEmpfangen->GetValue(), RemoteDeleteBit2);
         FormatRemoteDeleteModeCommand(CommandBuffer, sizeof CommandBuffer, mode);
         failed = !(SendCommand(CommandBuffer) && ReplyHas({"uebern", "Modus_Fernloeschung"}));
     }
     if (!failed) {
-        wxYield();
+        if (!GiveWay())
+            return;
         // Model class 0 has no configuration bits. A failure here is told at
         // once and the texts are still written.
         if (ModelCode != 0) {
@@ -84,7 +93,8 @@ void RavenikFrm::OnPcToPagerClick(wxCommandEvent&)
         }
     }
     if (!failed) {
-        wxYield();
+        if (!GiveWay())
+            return;
         FormatRemoteDeleteTextCommand(CommandBuffer, sizeof CommandBuffer, RemoteDeleteText);
         failed = !SendCommand(CommandBuffer);
         if (!failed) {
@@ -97,17 +107,18 @@ void RavenikFrm::OnPcToPagerClick(wxCommandEvent&)
         }
     }
     if (!failed) {
-        wxYield();
+        if (!GiveWay())
+            return;
         FormatPagerNameCommand(CommandBuffer, sizeof CommandBuffer, PagerName);
         failed = !(SendCommand(CommandBuffer) && ReplyHas({"uebern", "Setze Adresstext"}));
     }
 
-    if (failed) {
+    if (failed)
         ShowTransferError();
-    } else {
-        wxMessageDialog box(this, wxGetTranslation(wxString::FromUTF8("Die Daten wurden erfolgreich übertragen.")),
-                            wxGetTranslation("Erfolg"), wxOK);
-        box.ShowModal();
-    }
+    else
+        ShowMessageBox(this, wxGetTranslation(wxString::FromUTF8("Die Daten wurden erfolgreich übertragen.")),
+                       wxGetTranslation("Erfolg"));
+    if (WindowClosing())
+        return;
     progress.Reset();
 }

@@ -4,14 +4,19 @@
 #include "../mainwindow/Cp1252.h"
 #include "../mainwindow/Lamp.h"
 #include "../mainwindow/RavenikFrm.h"
+#include "../mainwindow/Waits.h"
 #include "LearnMode.h"
 #include "Link.h"
 
 #include <wx/utils.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
+
+// Set while the transfer-error box is open.
+bool TransferErrorBoxOpen = false;
 
 void AppendLogLine(wxRichTextCtrl* log, const char* text)
 {
@@ -23,6 +28,10 @@ void AppendLogLine(wxRichTextCtrl* log, const char* text)
 
 int RavenikFrm::SendCommand(const char* text)
 {
+    // The device is closed and the window is going: nothing more is sent,
+    // and no search starts again.
+    if (WindowClosing())
+        return 0;
     // A command that does not fit one report is never cut: sending part of a
     // text would store a wrong one in the pager. The link is fine, so it stays up.
     if (std::strlen(text) > MaxCommandLength)
@@ -114,8 +123,18 @@ void RavenikFrm::ShowTransferError()
             ? wxGetTranslation(wxString::FromUTF8("Die Datenübertragung ist fehlgeschlagen"))
             : wxGetTranslation("Der zuletzt angeschlossene Pager antwortet nicht. Es wird versucht eine neue "
                                "Verbindung aufzubauen.");
-    wxMessageDialog box(this, message, wxGetTranslation("Fehler"), wxOK);
-    box.ShowModal();
+    const wxString caption = wxGetTranslation("Fehler");
+    // The box's own event loop lets the device search reconnect, and with a
+    // pager that never answers each reconnection fails again: a box for each
+    // would open inside the last one, without end. While one is open, the
+    // others are told on the error output, where no window opens for them.
+    if (TransferErrorBoxOpen) {
+        std::fputs((caption + ": " + message + "\n").utf8_str(), stderr);
+    } else {
+        TransferErrorBoxOpen = true;
+        ShowMessageBox(this, message, caption);
+        TransferErrorBoxOpen = false;
+    }
     LastPollSucceeded = 1;
 }
 

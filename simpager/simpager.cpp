@@ -73,6 +73,8 @@ struct Device {
     int enumerateCount = 0;
     int openCount = 0;
     int readCount = 0;
+    int closeCount = 0;
+    int staleHandleCalls = 0;
     std::set<hid_device*> handles;
 
     bool autoPress = kPreloadBuild;
@@ -139,6 +141,19 @@ hid_device_::Link linkOf(const Device& d, const hid_device* h)
     if (h->link == hid_device_::Link::Live && d.pager.inBootloader)
         return hid_device_::Link::Rebooted;
     return h->link;
+}
+
+void trace(const std::string& line)
+{
+    if (!kPreloadBuild)
+        return;
+    static const char* const path = std::getenv("SIMPAGER_TRACE");
+    if (!path || !*path)
+        return;
+    if (std::FILE* file = std::fopen(path, "a")) {
+        std::fprintf(file, "%s\n", line.c_str());
+        std::fclose(file);
+    }
 }
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -510,6 +525,7 @@ int writeReport(hid_device* h, const unsigned char* data, std::size_t length)
     }
 
     d.commands.push_back(cmd);
+    trace(cmd);
     if (d.commandWriteFailures > 0) {
         --d.commandWriteFailures;
         gLastError = L"Write failed";
@@ -604,6 +620,17 @@ int deviceString(hid_device* h, wchar_t* out, std::size_t maxlen, const wchar_t*
         return -1;
     }
     return copyWideOut(out, maxlen, text);
+}
+
+// Counts a call that was given a handle that is not open.
+void noteHandle(hid_device* h)
+{
+    std::lock_guard<std::mutex> guard(lock());
+    Device& d = device();
+    if (!known(d, h)) {
+        ++d.staleHandleCalls;
+        trace("stale handle");
+    }
 }
 
 hid_device* openHandle(Device& d)
@@ -780,6 +807,18 @@ int readCount()
     return device().readCount;
 }
 
+int closeCount()
+{
+    std::lock_guard<std::mutex> guard(lock());
+    return device().closeCount;
+}
+
+int staleHandleCalls()
+{
+    std::lock_guard<std::mutex> guard(lock());
+    return device().staleHandleCalls;
+}
+
 bool handleOpen()
 {
     std::lock_guard<std::mutex> guard(lock());
@@ -859,6 +898,7 @@ HID_API_EXPORT hid_device* HID_API_CALL hid_open_path(const char* path)
 
 int HID_API_EXPORT HID_API_CALL hid_write(hid_device* dev, const unsigned char* data, size_t length)
 {
+    simpager::noteHandle(dev);
     std::lock_guard<std::mutex> guard(lock());
     return simpager::writeReport(dev, data, length);
 }
@@ -866,11 +906,13 @@ int HID_API_EXPORT HID_API_CALL hid_write(hid_device* dev, const unsigned char* 
 int HID_API_EXPORT HID_API_CALL hid_read_timeout(hid_device* dev, unsigned char* data, size_t length,
                                                  int milliseconds)
 {
+    simpager::noteHandle(dev);
     return simpager::readWithTimeout(dev, data, length, milliseconds);
 }
 
 int HID_API_EXPORT HID_API_CALL hid_read(hid_device* dev, unsigned char* data, size_t length)
 {
+    simpager::noteHandle(dev);
     bool nonblocking = false;
     {
         std::lock_guard<std::mutex> guard(lock());
@@ -882,6 +924,7 @@ int HID_API_EXPORT HID_API_CALL hid_read(hid_device* dev, unsigned char* data, s
 
 int HID_API_EXPORT HID_API_CALL hid_set_nonblocking(hid_device* dev, int nonblock)
 {
+    simpager::noteHandle(dev);
     std::lock_guard<std::mutex> guard(lock());
     if (!simpager::known(device(), dev))
         return -1;
@@ -909,29 +952,37 @@ int HID_API_EXPORT HID_API_CALL hid_get_input_report(hid_device*, unsigned char*
 
 void HID_API_EXPORT HID_API_CALL hid_close(hid_device* dev)
 {
+    simpager::noteHandle(dev);
     std::lock_guard<std::mutex> guard(lock());
     auto& d = device();
-    if (simpager::known(d, dev))
-        simpager::destroyHandle(d, dev);
+    if (!simpager::known(d, dev))
+        return;
+    ++d.closeCount;
+    simpager::trace("close");
+    simpager::destroyHandle(d, dev);
 }
 
 int HID_API_EXPORT_CALL hid_get_manufacturer_string(hid_device* dev, wchar_t* string, size_t maxlen)
 {
+    simpager::noteHandle(dev);
     return simpager::deviceString(dev, string, maxlen, simpager::kManufacturer);
 }
 
 int HID_API_EXPORT_CALL hid_get_product_string(hid_device* dev, wchar_t* string, size_t maxlen)
 {
+    simpager::noteHandle(dev);
     return simpager::deviceString(dev, string, maxlen, simpager::kProduct);
 }
 
 int HID_API_EXPORT_CALL hid_get_serial_number_string(hid_device* dev, wchar_t* string, size_t maxlen)
 {
+    simpager::noteHandle(dev);
     return simpager::deviceString(dev, string, maxlen, simpager::kSerial);
 }
 
 struct hid_device_info HID_API_EXPORT* HID_API_CALL hid_get_device_info(hid_device* dev)
 {
+    simpager::noteHandle(dev);
     std::lock_guard<std::mutex> guard(lock());
     if (!simpager::known(device(), dev))
         return nullptr;

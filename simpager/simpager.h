@@ -114,6 +114,10 @@ void configureFromEnvironment();
 // learn mode began (once per learn session, address 1 2 3 4 n with n counting
 // up), noticed lazily by hid_read. On by default only in the shared build.
 void setAutoPress(bool on, std::chrono::milliseconds delay = std::chrono::seconds(2));
+// The shared build started with SIMPAGER_TRACE=<file> appends to that file a
+// line per command that reaches the device, "close" per handle closed and
+// "stale handle" per call given a handle that is not open: what a test of the
+// real program reads afterwards.
 
 // --- observation ---
 // Text of every non-"Poll!" report that reached the device, failed or not.
@@ -125,6 +129,10 @@ int enumerateCount();  // hid_enumerate calls
 int openCount();       // hid_open / hid_open_path attempts, failed ones included
 int readCount();       // hid_read / hid_read_timeout calls, whatever they returned
 bool handleOpen();     // some handle is opened and not yet closed
+int closeCount();      // hid_close calls that closed an open handle
+// hid_* calls given a handle that is not open: closed, freed by reset() or
+// never opened. A program that keeps track of its handle makes none.
+int staleHandleCalls();
 std::size_t pendingReports();
 
 }  // namespace simpager

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -424,6 +426,36 @@ TEST_F(SimPager, NullAndUnknownHandlesFailSafely)
     EXPECT_TRUE(commands().empty());
 }
 
+TEST_F(SimPager, ClosesAndCallsOnClosedHandlesAreCounted)
+{
+    int notAHandle = 0;
+    unsigned char buf[kOutputReportSize] = {0, '>', '@', 0};
+    wchar_t text[16];
+    hid_read(reinterpret_cast<hid_device*>(&notAHandle), buf, sizeof buf);
+    EXPECT_EQ(staleHandleCalls(), 1);
+    EXPECT_EQ(closeCount(), 0);
+
+    hid_close(dev);
+    EXPECT_EQ(closeCount(), 1);
+    EXPECT_EQ(staleHandleCalls(), 1);
+    // Each use of the closed handle is one call too many, a second close too.
+    hid_write(dev, buf, sizeof buf);
+    hid_read(dev, buf, sizeof buf);
+    hid_read_timeout(dev, buf, sizeof buf, 1);
+    hid_set_nonblocking(dev, 1);
+    hid_get_product_string(dev, text, 16);
+    hid_get_device_info(dev);
+    hid_close(dev);
+    EXPECT_EQ(staleHandleCalls(), 8);
+    EXPECT_EQ(closeCount(), 1);
+    EXPECT_TRUE(writes().empty());
+
+    reset();
+    EXPECT_EQ(staleHandleCalls(), 0);
+    EXPECT_EQ(closeCount(), 0);
+    dev = nullptr;
+}
+
 TEST_F(SimPager, EnvironmentConfiguresTheDevice)
 {
     struct Case {
@@ -468,6 +500,11 @@ TEST(SimPagerPreload, ExportsTheWholeApiAndConfiguresItselfFromTheEnvironment)
 {
     setenv("SIMPAGER_MODEL", "Pelikon Preload 1.0", 1);
     setenv("SIMPAGER_REPEATER", "1", 1);
+    char tracePath[] = "/tmp/simpager-trace-XXXXXX";
+    const int traceFile = mkstemp(tracePath);
+    ASSERT_GE(traceFile, 0);
+    ::close(traceFile);
+    setenv("SIMPAGER_TRACE", tracePath, 1);
     void* lib = dlopen(SIMPAGER_PRELOAD_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib, nullptr) << dlerror();
 
@@ -515,6 +552,16 @@ TEST(SimPagerPreload, ExportsTheWholeApiAndConfiguresItselfFromTheEnvironment)
     ASSERT_GT(n, 0) << "the preloaded device presses a call button by itself in learn mode";
     EXPECT_EQ(reportText(buf, n), "Funkruf empfangen Adresse: 1 2 3 4 1");
     close(d);
+    read(d, buf, sizeof buf, 0);
+
+    std::ifstream traced(tracePath);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(traced, line);)
+        lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{">@", ">Lese Repeaterstatus", ">Setze Lernmodus:1", "close",
+                                               "stale handle"}));
+    unsetenv("SIMPAGER_TRACE");
+    std::remove(tracePath);
 
     // The test process's own device was not touched by any of this.
     EXPECT_TRUE(commands().empty());

@@ -3,6 +3,7 @@
 #include "../app/StartupOption.h"
 #include "../mainwindow/Model.h"
 #include "../mainwindow/RavenikFrm.h"
+#include "../mainwindow/Waits.h"
 #include "../pager/LearnMode.h"
 #include "../pager/Link.h"
 #include "simpager.h"
@@ -36,6 +37,8 @@ class AnsweringHook : public wxModalDialogHook
             return;
         }
         EXPECT_EQ(openFileDialog->GetPath(), fileDialogAnswer) << "the file dialog did not take the path";
+        if (whileOpen)
+            whileOpen();
         openFileDialog->EndModal(wxID_OK);
     }
 
@@ -173,6 +176,7 @@ void WindowTest::SetUp()
     ResetConfigurationModel();
     ResetLinkState();
     ResetLearnMode();
+    ResetWaits();
     BootloaderOption = 0;
     Boxes::Clear();
 }

@@ -23,7 +23,8 @@ const std::vector<RecordedBox>& Shown();
 void Clear();
 // The path that the next file dialogs answer with; empty answers "Cancel".
 void AnswerFileDialogsWith(const wxString& path);
-// Runs while a box is open, as the nested event loop would let things happen.
+// Runs while a box or a file dialog is open (a file dialog just before it is
+// answered), as the nested event loop would let things happen.
 void WhileOpen(std::function<void()> action);
 }
 

@@ -1,0 +1,78 @@
+#include "Waits.h"
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/msgdlg.h>
+
+namespace {
+
+int WaitsRunning = 0;
+bool Closing = false;
+wxWindow* ClosedDuringWait = nullptr;
+
+// Held for the length of one wait; the last one to end destroys a window
+// that was closed meanwhile.
+class Wait
+{
+public:
+    Wait() { ++WaitsRunning; }
+    ~Wait()
+    {
+        if (--WaitsRunning == 0 && ClosedDuringWait) {
+            wxWindow* window = ClosedDuringWait;
+            ClosedDuringWait = nullptr;
+            window->Destroy();
+        }
+    }
+    Wait(const Wait&) = delete;
+    Wait& operator=(const Wait&) = delete;
+};
+
+} // namespace
+
+bool WindowClosing()
+{
+    return Closing;
+}
+
+bool GiveWay()
+{
+    if (Closing)
+        return false;
+    {
+        Wait wait;
+        wxYield();
+    }
+    return !Closing;
+}
+
+int ShowModalWait(wxDialog& dialog)
+{
+    if (Closing)
+        return wxID_CANCEL;
+    Wait wait;
+    return dialog.ShowModal();
+}
+
+void ShowMessageBox(wxWindow* parent, const wxString& message, const wxString& caption)
+{
+    wxMessageDialog box(parent, message, caption, wxOK);
+    ShowModalWait(box);
+}
+
+void DestroyWhenNoWaitRuns(wxWindow& window)
+{
+    if (WaitsRunning == 0) {
+        window.Destroy();
+        return;
+    }
+    Closing = true;
+    ClosedDuringWait = &window;
+    window.Hide();
+}
+
+void ResetWaits()
+{
+    Closing = false;
+    ClosedDuringWait = nullptr;
+}

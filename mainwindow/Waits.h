@@ -1,0 +1,38 @@
+// Events run while a handler waits in the middle of its work: in the yield
+// before each request of a bulk transfer, and in every modal box and file
+// dialog. A close that comes in such a wait must not destroy the window under
+// the handler that waits (wx deletes a destroyed window in the next yield or
+// idle time), and nothing may reach the pager after it.
+//
+// Every such wait goes through the functions below. A close during a wait
+// marks the window as closing and hides it; from then on no wait lets events
+// run, so the window stays alive until the waiting handlers have returned,
+// and it is destroyed as the last wait ends. A handler that comes back from a
+// wait returns at once when the window is closing.
+#pragma once
+
+#include <wx/string.h>
+
+class wxDialog;
+class wxWindow;
+
+// True from a close that came during a wait until the program ends.
+bool WindowClosing();
+
+// Lets pending events run (wxYield). False when the window is closing, before
+// or after: the caller stops at once.
+bool GiveWay();
+
+// Shows a box or file dialog modally and returns its result; wxID_CANCEL at
+// once, without showing it, when the window is closing.
+int ShowModalWait(wxDialog& dialog);
+
+// A modal message box with an OK button, through ShowModalWait.
+void ShowMessageBox(wxWindow* parent, const wxString& message, const wxString& caption);
+
+// The close of the window: destroys it now, or, while a wait runs, marks it
+// closing, hides it and destroys it when the last wait has ended.
+void DestroyWhenNoWaitRuns(wxWindow& window);
+
+// No window closing, as at program start.
+void ResetWaits();

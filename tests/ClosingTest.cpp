@@ -1,0 +1,283 @@
+// Closing the window while one of its handlers waits in the middle of its
+// work (a transfer's yield, a modal box, a file dialog), and a pager that
+// never answers while an error box waits for the user.
+#include "Harness.h"
+
+#include "../mainwindow/Model.h"
+#include "../mainwindow/RavenikFrm.h"
+#include "../pager/Link.h"
+#include "../pager/Transfers.h"
+#include "simpager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+const char* const TransferFailed = "Die Daten\xC3\xBC" "bertragung ist fehlgeschlagen";
+const char* const PagerSilent =
+    "Der zuletzt angeschlossene Pager antwortet nicht. Es wird versucht eine neue Verbindung aufzubauen.";
+const char* const TransferDone = "Die Daten wurden erfolgreich \xC3\xBC" "bertragen.";
+const char* const Expired = "Die Einlernzeit ist abgelaufen. Es wurde kein Teilnehmer eingelernt";
+
+void Tick(wxTimer* timer, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        wxTimerEvent tick(*timer);
+        timer->GetOwner()->ProcessEvent(tick);
+    }
+}
+
+// A window that the user closes while one of its handlers waits.
+class ClosingWindow : public ConnectedWindow
+{
+protected:
+    // The user's close, noting what the pager had seen until then.
+    void CloseNow()
+    {
+        if (closed)
+            return;
+        closed = true;
+        commandsAtClose = simpager::commands().size();
+        closesAtClose = simpager::closeCount();
+        openAtClose = simpager::handleOpen();
+        frame->Close();
+    }
+
+    // Closes the window in the first yield (idle time comes only in a yield)
+    // after the handler about to run has sent `count` commands.
+    void CloseAfterCommands(size_t count)
+    {
+        const size_t start = CommandsSoFar();
+        frame->Bind(wxEVT_IDLE, [this, start, count](wxIdleEvent& event) {
+            event.Skip();
+            if (CommandsSoFar() >= start + count)
+                CloseNow();
+        });
+    }
+
+    // Once the interrupted handler has returned: the window is gone, the
+    // device was closed once by the close, and nothing reached the pager after it.
+    void ExpectEndedCleanly()
+    {
+        ASSERT_TRUE(closed) << "the close never came";
+        frame = nullptr;
+        EXPECT_TRUE(WaitUntil([] { return wxTopLevelWindows.empty(); }, 3000)) << "the window is still there";
+        const int opens = simpager::openCount();
+        RunEventLoopFor(300);   // a search tick or an after-connect shot would show here
+        EXPECT_EQ(simpager::openCount(), opens);
+        EXPECT_EQ(simpager::commands().size(), commandsAtClose);
+        EXPECT_EQ(simpager::closeCount(), closesAtClose + (openAtClose ? 1 : 0));
+        EXPECT_FALSE(simpager::handleOpen());
+        EXPECT_EQ(simpager::staleHandleCalls(), 0);
+        EXPECT_EQ(DeviceHandle, nullptr);
+        EXPECT_FALSE(TransferRunning());
+    }
+
+    // For a table of cases in one test.
+    void StartAgain()
+    {
+        CloseWindow();
+        SetUp();
+        closed = false;
+    }
+
+    bool closed = false;
+    size_t commandsAtClose = 0;
+    int closesAtClose = 0;
+    bool openAtClose = false;
+};
+
+} // namespace
+
+TEST_F(ClosingWindow, DuringATransferItStopsAtTheNextStep)
+{
+    // 64 stations, 16 group calls, then the settings: after 84 commands
+    // "PC -> Pager" comes to the remote-deletion text, "Pager -> PC" after 82
+    // to the third settings query.
+    struct Case {
+        const char* name;
+        wxButton* RavenikFrm::*button;
+        size_t sent;
+    } cases[] = {
+        {"Pager -> PC, first yield", &RavenikFrm::WxButtonPagerPc, 0},
+        {"Pager -> PC, a station's yield", &RavenikFrm::WxButtonPagerPc, 30},
+        {"Pager -> PC, a setting's yield", &RavenikFrm::WxButtonPagerPc, 82},
+        {"PC -> Pager, first yield", &RavenikFrm::WxButtonPcPager, 0},
+        {"PC -> Pager, a group call's yield", &RavenikFrm::WxButtonPcPager, 70},
+        {"PC -> Pager, a setting's yield", &RavenikFrm::WxButtonPcPager, 84},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RavenikFrm& f = Connect("Pelikon KX-R4 V2.1");
+        const size_t start = CommandsSoFar();
+        CloseAfterCommands(c.sent);
+        Click(f.*c.button);
+        EXPECT_EQ(commandsAtClose - start, c.sent);
+        EXPECT_TRUE(Boxes::Shown().empty());
+        ExpectEndedCleanly();
+        StartAgain();
+    }
+}
+
+TEST_F(ClosingWindow, WhileABoxIsOpenNothingFollowsIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void(RavenikFrm&)> run;   // ends with the box the close comes in
+        const char* box;
+    } cases[] = {
+        {"Pager -> PC fails",
+         [](RavenikFrm& f) {
+             simpager::setReply(">Lese:5", "Fehler");
+             Click(f.WxButtonPagerPc);
+         },
+         TransferFailed},
+        // The run would go on with the texts after this box.
+        {"PC -> Pager, configuration refused",
+         [](RavenikFrm& f) {
+             simpager::setReply(">Setze Konfiguration:", "Fehler");
+             Click(f.WxButtonPcPager);
+         },
+         TransferFailed},
+        {"PC -> Pager done", [](RavenikFrm& f) { Click(f.WxButtonPcPager); }, TransferDone},
+        {"a single setting refused",
+         [](RavenikFrm& f) {
+             simpager::setReply(">Setze Debug:", "Fehler");
+             Check(f.WxCheckBoxBatteriespannung, true);
+         },
+         TransferFailed},
+        {"learning without a pager",
+         [](RavenikFrm& f) {
+             simpager::unplug();
+             ASSERT_TRUE(WaitUntil([] { return DeviceHandle == nullptr; }, 3000));
+             Click(f.LearnButton(1));
+         },
+         "Es ist kein Pager angeschlossen"},
+        // The expiry note would follow this box.
+        {"learn mode cannot be left at expiry",
+         [](RavenikFrm& f) {
+             Click(f.LearnButton(1));
+             simpager::setReply(">Setze Lernmodus:0", "Fehler");
+             Tick(f.LearnTimer, 110);
+         },
+         TransferFailed},
+        {"learn mode expires",
+         [](RavenikFrm& f) {
+             Click(f.LearnButton(1));
+             Tick(f.LearnTimer, 110);
+         },
+         Expired},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RavenikFrm& f = Connect("Pelikon KX-R4 V2.1");
+        Boxes::WhileOpen([this] { CloseNow(); });
+        c.run(f);
+        ASSERT_EQ(Boxes::Shown().size(), 1u);
+        EXPECT_EQ(Boxes::Shown()[0].message, wxString::FromUTF8(c.box));
+        ExpectEndedCleanly();
+        StartAgain();
+    }
+}
+
+// The first after-connect shot would check for a repeater after its box.
+TEST_F(ClosingWindow, WhileTheAfterConnectReadingShowsItsBox)
+{
+    for (bool fromSearch : {false, true}) {
+        SCOPED_TRACE(fromSearch ? "connected by the search" : "connected at start");
+        simpager::setAttached(!fromSearch);
+        simpager::setReply(">List Debug", "nix");
+        Boxes::WhileOpen([this] { CloseNow(); });
+        Open();
+        if (fromSearch)
+            simpager::setAttached(true);
+        ASSERT_TRUE(WaitUntil([this] { return closed; }, 5000));
+        ASSERT_EQ(Boxes::Shown().size(), 1u);
+        EXPECT_EQ(Boxes::Shown()[0].message, wxString::FromUTF8(TransferFailed));
+        ExpectEndedCleanly();
+        const std::vector<std::string>& sent = simpager::commands();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), ">Setze Repeatertest:1"), 0);
+        StartAgain();
+    }
+}
+
+TEST_F(ClosingWindow, WhileAFileDialogIsOpenNothingIsSavedOrLoaded)
+{
+    const std::string path = "/tmp/ravenik-closing-" + std::to_string(wxGetProcessId()) + ".pag";
+    for (bool saving : {true, false}) {
+        SCOPED_TRACE(saving ? "save" : "open");
+        std::remove(path.c_str());
+        if (!saving)
+            std::ofstream(path, std::ios::binary) << "Pagername:aus Datei\r\n";
+        RavenikFrm& f = Connect("Pelikon KX-R4 V2.1");
+        const std::string nameBefore = PagerName;
+        Boxes::AnswerFileDialogsWith(path);
+        Boxes::WhileOpen([this] { CloseNow(); });
+        Click(saving ? f.WxButtonSpeichern : f.WxButtonOeffnen);
+        if (saving) {
+            EXPECT_FALSE(wxFileExists(path));
+        } else {
+            EXPECT_EQ(PagerName, nameBefore);
+        }
+        EXPECT_TRUE(Boxes::Shown().empty());
+        ExpectEndedCleanly();
+        StartAgain();
+    }
+    std::remove(path.c_str());
+}
+
+// While the first error box waits for the user, its event loop lets the
+// device search reconnect, and every reconnection fails again. A pager that
+// does not answer costs a reconnection several seconds; one that refuses
+// every command shows the same in a fraction of that, so many reconnections
+// stand for minutes of a mute pager.
+TEST_F(ClosingWindow, PagerThatNeverAnswersKeepsOneErrorBoxOpen)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> mute;
+        int reconnections;     // while the first box is open
+    } cases[] = {
+        {"no reply", [] { simpager::setSilent(true); }, 2},
+        {"every command refused", [] { simpager::failCommandWrites(1 << 30); }, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RavenikFrm& f = Connect("Pelikon KX-R4 V2.1");
+        c.mute();
+        int depth = 0;
+        int deepest = 0;
+        bool reconnected = false;
+        Boxes::WhileOpen([&] {
+            deepest = std::max(deepest, ++depth);
+            if (depth == 1) {
+                const int opens = simpager::openCount();
+                reconnected = WaitUntil([&] { return simpager::openCount() >= opens + c.reconnections; }, 60000);
+            }
+            --depth;
+        });
+        testing::internal::CaptureStderr();
+        Click(f.WxButtonPagerPc);
+        const std::string logged = testing::internal::GetCapturedStderr();
+
+        EXPECT_TRUE(reconnected);
+        EXPECT_EQ(deepest, 1) << "a box opened inside another";
+        ASSERT_EQ(Boxes::Shown().size(), 1u);
+        EXPECT_EQ(Boxes::Shown()[0].caption, "Fehler");
+        // Every failure of a reconnection is told on the error output instead.
+        size_t told = 0;
+        for (size_t at = logged.find("Fehler: "); at != std::string::npos; at = logged.find("Fehler: ", at + 1))
+            ++told;
+        EXPECT_GE(told, static_cast<size_t>(c.reconnections)) << logged;
+        EXPECT_FALSE(f.WxRichTextRX->GetValue().Contains(wxString::FromUTF8(TransferFailed)));
+        EXPECT_FALSE(f.WxRichTextRX->GetValue().Contains(PagerSilent));
+
+        // Still searching and still telling, one box at a time.
+        Boxes::WhileOpen(nullptr);
+        ASSERT_TRUE(WaitUntil([] { return Boxes::Shown().size() >= 2; }, 60000));
+        EXPECT_EQ(deepest, 1);
+        StartAgain();
+    }
+}

@@ -1,0 +1,77 @@
+#!/bin/sh
+# Runs the real program against the simulated pager, clicks "PC -> Pager" and
+# closes the window, as the window manager's close button does, while the run
+# goes on. The program must end by itself with status 0, having closed the
+# device once and sent nothing after that.
+#   closes_during_transfer.sh PROGRAM SIMPAGER_LIBRARY DESKTOP_USER [DISPLAY]
+if [ "$1" != "--inside" ]; then
+    trace=$(mktemp)
+    xvfb-run -n "${4:-138}" -s "-screen 0 1280x1024x24" "$0" --inside "$1" "$2" "$3" "$trace"
+    status=$?
+    rm -f "$trace"
+    exit $status
+fi
+
+program="$2"
+preload="$3"
+user="$4"
+trace="$5"
+title="Pelikon Ravenik V2.2"
+
+# wait_for SECONDS FAILURE COMMAND...: until COMMAND succeeds, or gives up.
+wait_for() {
+    tries=$(($1 * 50))
+    failure="$2"
+    shift 2
+    until "$@"; do
+        tries=$((tries - 1))
+        if [ $tries -lt 0 ]; then
+            echo "$failure"
+            kill $pid 2>/dev/null
+            exit 1
+        fi
+        sleep 0.02
+    done
+}
+stations_sent() { grep -c '^>Setze:' "$trace"; }
+a_few_stations_sent() { [ "$(stations_sent)" -ge 3 ]; }
+ended() { ! kill -0 $pid 2>/dev/null; }
+
+SIMPAGER_TRACE="$trace" LD_PRELOAD="$preload" "$program" &
+pid=$!
+
+# The data-handling buttons are enabled at the end of the repeater check
+# that follows the connection; a click queued meanwhile waits for it.
+wait_for 30 "the program never checked for a repeater" grep -q '^>Setze Repeatertest:1$' "$trace"
+"$user" click "$title" 145 476 || exit 1   # "PC -> Pager"
+# A close that is already waiting comes in the run's first yield; this one
+# comes in a later one, after a few stations, while many more are to come.
+wait_for 30 "\"PC -> Pager\" did not start" a_few_stations_sent
+"$user" close "$title" || exit 1
+wait_for 30 "ravenik is still running 30 s after the close" ended
+wait $pid
+status=$?
+
+failed=0
+if [ $status -ne 0 ]; then
+    echo "ravenik ended with status $status"
+    failed=1
+fi
+if grep -q '^>Setze Adresstext:' "$trace"; then
+    echo "the run ended before the close came"
+    failed=1
+fi
+if [ "$(grep -c '^close$' "$trace")" -ne 1 ] || [ "$(tail -n 1 "$trace")" != "close" ]; then
+    echo "the device was not closed exactly once, as the last thing"
+    failed=1
+fi
+if grep -q '^stale handle$' "$trace"; then
+    echo "a call reached a closed handle"
+    failed=1
+fi
+if [ $failed -ne 0 ]; then
+    echo "what reached the pager:"
+    cat "$trace"
+    exit 1
+fi
+echo "ravenik closed during \"PC -> Pager\" after $(stations_sent) stations and ended with status 0"
