@@ -5,6 +5,7 @@
 #include "CompactLook.h"
 #include "Lamp.h"
 #include "Layout.h"
+#include "LogPane.h"
 #include "Model.h"
 #include "TextLimit.h"
 #include "Cp1252.h"
@@ -450,11 +451,9 @@ void RavenikFrm::BuildRepeaterSection()
 
 void RavenikFrm::BuildConnectionSection()
 {
-    WxRichTextTX = new wxRichTextCtrl(this, ID_WXRICHTEXTTX, wxEmptyString, wxPoint(984, 16), wxSize(281, 257),
-                                      wxVSCROLL, wxDefaultValidator, "WxRichTextTX");
+    WxRichTextTX = new LogPane(this, ID_WXRICHTEXTTX, wxPoint(984, 16), wxSize(281, 257), wxVSCROLL, "WxRichTextTX");
     WxRichTextTX->SetMaxLength(0);
-    WxRichTextRX = new wxRichTextCtrl(this, ID_WXRICHTEXTRX, wxEmptyString, wxPoint(984, 280), wxSize(281, 273),
-                                      wxVSCROLL, wxDefaultValidator, "WxRichTextRX");
+    WxRichTextRX = new LogPane(this, ID_WXRICHTEXTRX, wxPoint(984, 280), wxSize(281, 273), wxVSCROLL, "WxRichTextRX");
     WxRichTextRX->SetMaxLength(0);
     WxButtonBootloader = new wxButton(this, ID_WXBUTTONBOOTLOADER, "Bootloader", wxPoint(56, 552), wxSize(75, 25), 0,
                                       wxDefaultValidator, "WxButtonBootloader");
