@@ -177,10 +177,9 @@ TEST_F(RepeaterClock, StatusReplyGivesTheRepeaterTime)
         bool shown;
         const char* time;
     } cases[] = {
+        // How the reply is read is Replies.RepeaterStatusGivesTheTimeAtItsPlaces.
         {"Repeaterstatus aktuell: 01 12:34", true, "12:34"},
         {"Repeaterstatus aktuell: 01  7:05", true, "07:05"},
-        {"Repeaterstatus aktuell: 01 7::5", true, "07:05"},
-        {"Repeaterstatus aktuell: 01 ab:cd", true, "00:00"},
         {"Repeaterstatus aktuell: 01", true, "00:00"},        // ends right after the status character
         {"Repeaterstatus aktuell: 00 12:34", false, ""},
         {"Repeaterstatus aktuell ohne Doppelpunkt", false, ""},
