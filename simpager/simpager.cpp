@@ -41,10 +41,12 @@ using Clock = std::chrono::steady_clock;
 using Report = std::array<unsigned char, kInputReportSize>;
 
 // An input report on its way: it can be read from `due` on, and the reports
-// behind it not before it.
+// behind it not before it. One sent `afterRead` after the report before it
+// was read is due only from that read on.
 struct Pending {
     Report report;
     Clock::time_point due;
+    std::optional<Clock::duration> afterRead;
 };
 using Input = std::deque<Pending>;
 
@@ -266,7 +268,7 @@ void killHandles(Device& d, int unit, hid_device_::Link why)
     }
 }
 
-void queue(Input& input, std::string_view bytes, Clock::duration delay = Clock::duration::zero())
+void queue(Input& input, std::string_view bytes, std::optional<Clock::duration> afterRead = std::nullopt)
 {
     Pending p;
     Report& r = p.report;
@@ -275,7 +277,8 @@ void queue(Input& input, std::string_view bytes, Clock::duration delay = Clock::
     std::memcpy(r.data(), bytes.data(), n);
     if (n < r.size())
         r[n] = 0;
-    p.due = Clock::now() + delay;
+    p.due = afterRead ? Clock::time_point::max() : Clock::now();
+    p.afterRead = afterRead;
     input.push_back(p);
 }
 
@@ -575,7 +578,7 @@ int writeReport(hid_device* h, const unsigned char* data, std::size_t length)
         std::string followUp;
         queue(input, respond(d, h->unit, cmd, followUp));
         if (!followUp.empty())
-            queue(input, followUp, kFollowUpDelay);
+            queue(input, followUp, std::chrono::duration_cast<Clock::duration>(kFollowUpDelay));
         if (h->unit == 0)
             checkAutoPress(d);
     }
@@ -606,6 +609,10 @@ int readPending(Device& d, hid_device* h, unsigned char* data, std::size_t lengt
         return 0;
     const Report r = input.front().report;
     input.pop_front();
+    if (!input.empty() && input.front().afterRead) {
+        input.front().due = Clock::now() + *input.front().afterRead;
+        input.front().afterRead.reset();
+    }
     const std::size_t n = std::min(length, r.size());
     std::memcpy(data, r.data(), n);
     return static_cast<int>(n);

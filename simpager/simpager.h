@@ -18,8 +18,8 @@
 //    unknown handle and after failReads(). Bytes behind a reply's NUL are
 //    junk (0xA5), as on the real device.
 //  - A report can be due later than it is queued (the second report after
-//    ">Setze Text_Fernloeschung:"); until then it and every report behind it
-//    are not there for a read.
+//    ">Setze Text_Fernloeschung:"); until then neither it nor any report
+//    behind it is there for a read.
 //  - A read on a blocking handle (hid_read before hid_set_nonblocking(dev, 1),
 //    hid_read_timeout with -1) waits for a report, as the device does. The
 //    device would wait for ever; here the wait ends after kBlockingReadLimit:
@@ -28,8 +28,8 @@
 //  - After ">Bootloader" the open handle still hands out what was queued,
 //    then reads give 0 and writes -1; that handle never comes back to life.
 //  - After ">Setze Text_Fernloeschung:" the pager sends a second report,
-//    "Text_Fernloeschung: <text>\r", kFollowUpDelay after its answer (not
-//    after an answer given by setReply/setReplyOnce).
+//    "Text_Fernloeschung: <text>\r", kFollowUpDelay after its answer was read
+//    (not after an answer given by setReply/setReplyOnce).
 //  - A second pager can be plugged in beside the first (plugSecondPager). It
 //    is listed after the first, so hid_open(vendor, product, NULL) opens the
 //    first listed one, as HIDAPI does. Each answers from its own state and has
@@ -54,8 +54,10 @@ constexpr int kGroupCount = 16;
 // Longer than any wait of the program (3 s for a reply): a blocking read that
 // sees nothing for this long would never have returned on the device.
 constexpr std::chrono::milliseconds kBlockingReadLimit{3000};
-// Well within the 50 ms that the program waits for that second report.
-constexpr std::chrono::milliseconds kFollowUpDelay{30};
+// All of the 50 ms that the program waits for that second report: a program
+// that reads or sends its next command sooner meets it later, as the reply to
+// that command.
+constexpr std::chrono::milliseconds kFollowUpDelay{50};
 
 struct Station {
     std::string text;

@@ -224,16 +224,16 @@ TEST_F(SimPager, RecordsRoundTripAtTheFieldPositionsTheProgramReads)
 TEST_F(SimPager, RemoteDeletionTextIsFollowedByASecondReport)
 {
     using namespace std::chrono;
-    const auto written = steady_clock::now();
     ASSERT_EQ(sendText(dev, ">Setze Text_Fernloeschung:Bitte abholen \xE4"), 65);
     queueReport("danach");
     EXPECT_EQ(pager().remoteDeleteText, "Bitte abholen \xE4");
     EXPECT_EQ(pendingReports(), 3u);
     unsigned char buf[kInputReportSize];
+    const auto answerRead = steady_clock::now();
     ASSERT_GT(hid_read(dev, buf, sizeof buf), 0);
     EXPECT_EQ(reportText(buf, 64), "Setze Text_Fernloeschung uebernommen");
     int n = hid_read_timeout(dev, buf, sizeof buf, 5000);
-    EXPECT_GE(steady_clock::now() - written, kFollowUpDelay);
+    EXPECT_GE(steady_clock::now() - answerRead, kFollowUpDelay);
     ASSERT_GT(n, 0);
     EXPECT_EQ(reportText(buf, n), "Text_Fernloeschung: Bitte abholen \xE4\r");
     n = hid_read_timeout(dev, buf, sizeof buf, 5000);
