@@ -91,6 +91,7 @@ struct Device {
     std::optional<SecondPager> second;
     std::vector<std::string> commands;
     std::vector<std::string> writes;
+    std::vector<std::string> traffic;
     int enumerateCount = 0;
     int openCount = 0;
     int readCount = 0;
@@ -553,6 +554,7 @@ int writeReport(hid_device* h, const unsigned char* data, std::size_t length)
     const std::string cmd(text, n);
 
     d.writes.push_back(cmd);
+    d.traffic.push_back("-> " + cmd);
     if (cmd == "Poll!") {
         if (d.pollWriteFailures > 0) {
             --d.pollWriteFailures;
@@ -609,6 +611,8 @@ int readPending(Device& d, hid_device* h, unsigned char* data, std::size_t lengt
         return 0;
     const Report r = input.front().report;
     input.pop_front();
+    const auto* text = reinterpret_cast<const char*>(r.data());
+    d.traffic.push_back("<- " + std::string(text, std::find(text, text + r.size(), '\0')));
     if (!input.empty() && input.front().afterRead) {
         input.front().due = Clock::now() + *input.front().afterRead;
         input.front().afterRead.reset();
@@ -874,6 +878,12 @@ const std::vector<std::string>& writes()
 {
     std::lock_guard<std::mutex> guard(lock());
     return device().writes;
+}
+
+const std::vector<std::string>& traffic()
+{
+    std::lock_guard<std::mutex> guard(lock());
+    return device().traffic;
 }
 
 int enumerateCount()

@@ -161,6 +161,9 @@ const std::vector<std::string>& commands();
 // Every report text that reached the device, in order, "Poll!" included.
 // Writes rejected as malformed or sent to a dead handle never reach it.
 const std::vector<std::string>& writes();
+// Both directions in the order they happened: each write of writes() as
+// "-> text", each report that a read handed out as "<- text" (up to its NUL).
+const std::vector<std::string>& traffic();
 int enumerateCount();  // hid_enumerate calls
 int openCount();       // hid_open / hid_open_path attempts, failed ones included
 int readCount();       // hid_read / hid_read_timeout calls, whatever they returned

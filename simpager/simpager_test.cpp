@@ -239,6 +239,10 @@ TEST_F(SimPager, RemoteDeletionTextIsFollowedByASecondReport)
     n = hid_read_timeout(dev, buf, sizeof buf, 5000);
     ASSERT_GT(n, 0);
     EXPECT_EQ(reportText(buf, n), "danach");
+    EXPECT_EQ(readOne(dev), "<read 0>");
+    EXPECT_EQ(traffic(), (std::vector<std::string>{"-> >Setze Text_Fernloeschung:Bitte abholen \xE4",
+                                                   "<- Setze Text_Fernloeschung uebernommen",
+                                                   "<- Text_Fernloeschung: Bitte abholen \xE4\r", "<- danach"}));
 
     // A reply set by a test is the whole answer.
     setReply(">Setze Text_Fernloeschung:", "Setze Text_Fernloeschung uebernommen");

@@ -10,6 +10,7 @@
 #include "../pager/Transfers.h"
 #include "simpager.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -393,6 +394,14 @@ TEST_F(PcToPagerTransfer, WholeRunWritesRecordsThenSettings)
         EXPECT_EQ(p.stations[i].text, "") << i;
         EXPECT_EQ(p.stations[i].address[0], 0) << i;
     }
+    // The second report that the pager sends after taking the remote-deletion
+    // text is read before the next request, not taken as its reply or drained.
+    const std::vector<std::string>& traffic = simpager::traffic();
+    const auto text = std::find(traffic.begin(), traffic.end(), "-> >Setze Text_Fernloeschung:Weg damit");
+    ASSERT_NE(text, traffic.end());
+    EXPECT_EQ(std::vector<std::string>(text + 1, traffic.end()),
+              (std::vector<std::string>{"<- Setze Text_Fernloeschung uebernommen", "<- Text_Fernloeschung: Weg damit\r",
+                                        "-> Poll!", "-> >Setze Adresstext:Bar!", "<- Setze Adresstext uebernommen"}));
     EXPECT_EQ(p.groups[15].text, "Ruf 15");
     EXPECT_EQ(p.pagerName, "Bar!");
     EXPECT_EQ(p.remoteDeleteMode, 5);
