@@ -373,6 +373,9 @@ TEST_F(PcToPagerTransfer, WholeRunWritesRecordsThenSettings)
     f.WxCheckBoxGruppenmodus->SetValue(true);
     SignalFlags = 8;
     RemoteDeleteBit2 = 1;
+    // The watchdog's probe between two requests would read any report too;
+    // kept away, only the run's own reads meet the pager's second report.
+    f.ConnectionWatchTimer->Stop();
 
     Click(f.WxButtonPcPager);
 
