@@ -15,9 +15,6 @@ int LearnTicks = 10;
 
 namespace {
 
-char KeptReport[96];
-bool ReportKept = false;
-
 // Switches the pager's learn mode; true when it confirmed with `word`.
 bool SetPagerLearnMode(RavenikFrm& frame, const char* command, const char* word)
 {
@@ -41,30 +38,12 @@ int StationWithAddress(const unsigned char (&address)[5])
 
 } // namespace
 
-void KeepIfLearnReport(const unsigned char* report, int count)
-{
-    if (ReportKept || count <= 0)
-        return;
-    TakeReportText(report, count, KeptReport);
-    ReportKept = IsLearnReport(KeptReport);
-}
-
-bool TakeKeptLearnReport(char (&text)[96])
-{
-    if (!ReportKept)
-        return false;
-    std::memcpy(text, KeptReport, sizeof text);
-    ReportKept = false;
-    return true;
-}
-
 void ResetLearnMode()
 {
     LearnIndex = 0;
     LearnSeconds = 10;
     LearnTicks = 10;
-    ReportKept = false;
-    std::memset(KeptReport, 0, sizeof KeptReport);
+    ForgetKeptLearnReport();
 }
 
 void RavenikFrm::OnLearnClick(wxCommandEvent& event)
@@ -95,7 +74,7 @@ void RavenikFrm::OnLearnTimer(wxTimerEvent&)
     auto endLearnMode = [this] {
         LearnTicks = 10;
         LearnSeconds = 10;
-        ReportKept = false;
+        ForgetKeptLearnReport();
         WxGaugeLernen->Show(false);
         WxStaticTextZeit->Show(false);
     };
@@ -126,10 +105,7 @@ void RavenikFrm::OnLearnTimer(wxTimerEvent&)
     // as it would have on the device.
     if (!TakeKeptLearnReport(ReplyBuffer)) {
         const int count = hid_read(DeviceHandle, RxReport, ReportLength);
-        if (count <= 0)
-            return;
-        TakeReportText(RxReport, count, ReplyBuffer);
-        if (!IsLearnReport(ReplyBuffer))
+        if (!TakeLearnReport(RxReport, count, ReplyBuffer))
             return;
     }
 

@@ -15,6 +15,11 @@ extern int LearnTicks;
 // in learn mode.
 bool IsLearnReport(const char* text);
 
+// One read as the learn tick takes it (`count` as hid_read returned it): the
+// report's text, up to its first NUL, into `text`, and true when it is a
+// learn report. A read that delivered nothing leaves `text` alone.
+bool TakeLearnReport(const unsigned char* report, int count, char (&text)[96]);
+
 // The five address bytes of a learn report: five numbers after the first ':'
 // (the character right after it skipped), each of at most three characters
 // ending at a blank, a control character or a byte from 0x80 up, read as atoi
@@ -29,6 +34,8 @@ void ParseLearnReport(const char* text, unsigned char (&address)[5]);
 void KeepIfLearnReport(const unsigned char* report, int count);
 // Hands the kept report over (and forgets it); false when none is kept.
 bool TakeKeptLearnReport(char (&text)[96]);
+// Forgets a kept report: learn mode ended.
+void ForgetKeptLearnReport();
 
 // Learn mode off and nothing kept, as at program start.
 void ResetLearnMode();

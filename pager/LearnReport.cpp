@@ -1,11 +1,48 @@
 #include "LearnMode.h"
+#include "Link.h"
 #include "Replies.h"
 
 #include <cstring>
 
+namespace {
+
+char KeptReport[96];
+bool ReportKept = false;
+
+} // namespace
+
 bool IsLearnReport(const char* text)
 {
     return std::strstr(text, "empfangen") != nullptr && std::strstr(text, "Adresse:") != nullptr;
+}
+
+bool TakeLearnReport(const unsigned char* report, int count, char (&text)[96])
+{
+    if (count <= 0)
+        return false;
+    TakeReportText(report, count, text);
+    return IsLearnReport(text);
+}
+
+void KeepIfLearnReport(const unsigned char* report, int count)
+{
+    if (!ReportKept)
+        ReportKept = TakeLearnReport(report, count, KeptReport);
+}
+
+bool TakeKeptLearnReport(char (&text)[96])
+{
+    if (!ReportKept)
+        return false;
+    std::memcpy(text, KeptReport, sizeof text);
+    ReportKept = false;
+    return true;
+}
+
+void ForgetKeptLearnReport()
+{
+    ReportKept = false;
+    std::memset(KeptReport, 0, sizeof KeptReport);
 }
 
 void ParseLearnReport(const char* text, unsigned char (&address)[5])

@@ -2,7 +2,7 @@
 #include "../mainwindow/Controls.h"
 #include "../mainwindow/RavenikFrm.h"
 #include "Link.h"
-#include "Replies.h"
+#include "RepeaterReply.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,15 +24,6 @@ void TakeLocalTime()
     localtime_r(&RepeaterClock.calendar, &RepeaterClock.local);
 }
 
-// Two characters of a reply as atoi reads them; the end of the text ends them.
-unsigned TwoDigits(const char* reply, int position)
-{
-    char pair[3] = {CharAt(reply, position), '\0', '\0'};
-    if (pair[0] != '\0')
-        pair[1] = CharAt(reply, position + 1);
-    return LeadingNumber(pair);
-}
-
 wxString HoursMinutes(unsigned hours, unsigned minutes)
 {
     return wxString::Format("%02u:%02u", hours, minutes);
@@ -42,7 +33,7 @@ wxString HoursMinutes(unsigned hours, unsigned minutes)
 
 void RavenikFrm::CheckRepeater()
 {
-    unsigned hours = 0, minutes = 0;
+    RepeaterTime repeater;
     bool showClock = false;
 
     std::strcpy(CommandBuffer, ">Setze Repeatertest:1");
@@ -58,10 +49,7 @@ void RavenikFrm::CheckRepeater()
                 else
                     failed = true;
             }
-            const int p = FirstColon(ReplyBuffer);
-            if (!failed && p >= 0 && CharAt(ReplyBuffer, p + 3) == '1') {
-                hours = TwoDigits(ReplyBuffer, p + 5);
-                minutes = TwoDigits(ReplyBuffer, p + 8);
+            if (!failed && RepeaterTimeFromReply(ReplyBuffer, repeater)) {
                 TakeLocalTime();
                 showClock = true;
             }
@@ -75,7 +63,7 @@ void RavenikFrm::CheckRepeater()
         ShowEach({WxPanelDatenhandling, WxStaticText4, WxButtonOeffnen, WxButtonSpeichern, WxButtonPagerPc,
                   WxButtonPcPager, WxGaugeDaten},
                  false);
-        WxStaticTextRep->SetLabel(HoursMinutes(hours, minutes));
+        WxStaticTextRep->SetLabel(HoursMinutes(repeater.hours, repeater.minutes));
         WxStaticTextSys->SetLabel(HoursMinutes(static_cast<unsigned>(RepeaterClock.local.tm_hour),
                                                static_cast<unsigned>(RepeaterClock.local.tm_min)));
     }

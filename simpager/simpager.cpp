@@ -27,6 +27,10 @@ struct hid_device_ {
     enum class Link { Live, Unplugged, Rebooted };
     Link link = Link::Live;
     bool nonblocking = false;
+    // A blocking read on it found nothing for the whole limit: the program
+    // would hang here on the device. Told once; later blocking reads return at once.
+    bool hung = false;
+    int unit = 0;  // 0: the first pager, 1: the second
     hid_device_info* info = nullptr;
 };
 
@@ -35,6 +39,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Report = std::array<unsigned char, kInputReportSize>;
+
+// An input report on its way: it can be read from `due` on, and the reports
+// behind it not before it. One sent `afterRead` after the report before it
+// was read is due only from that read on.
+struct Pending {
+    Report report;
+    Clock::time_point due;
+    std::optional<Clock::duration> afterRead;
+};
+using Input = std::deque<Pending>;
 
 #ifdef SIMPAGER_PRELOAD
 constexpr bool kPreloadBuild = true;
@@ -47,15 +61,20 @@ constexpr char kEtx = '\x03';
 // Bytes behind the NUL of an input report are not cleared on the real
 // device either; a recognisable non-zero filler shows parsers that overrun.
 constexpr unsigned char kFiller = 0xA5;
-constexpr const char* kPath = "simpager:0";
+constexpr const char* kPaths[2] = {"simpager:0", "simpager:1"};
 constexpr const wchar_t* kManufacturer = L"simpager";
 constexpr const wchar_t* kProduct = L"Simulated pager";
-constexpr const wchar_t* kSerial = L"SIM-0001";
+constexpr const wchar_t* kSerials[2] = {L"SIM-0001", L"SIM-0002"};
 constexpr const char* kRefused = "Fehler";
 
 struct Override {
     std::string prefix;
     std::string reply;
+};
+
+struct SecondPager {
+    Pager pager;
+    Input pending;
 };
 
 struct Device {
@@ -65,11 +84,14 @@ struct Device {
     bool silent = false;
     int pollWriteFailures = 0;
     int commandWriteFailures = 0;
+    int readFailures = 0;
     std::vector<Override> replies;
     std::deque<Override> repliesOnce;
-    std::deque<Report> pending;
+    Input pending;
+    std::optional<SecondPager> second;
     std::vector<std::string> commands;
     std::vector<std::string> writes;
+    std::vector<std::string> traffic;
     int enumerateCount = 0;
     int openCount = 0;
     int readCount = 0;
@@ -86,6 +108,14 @@ struct Device {
 };
 
 std::atomic<const wchar_t*> gLastError{L"Success"};
+
+void reportToStderr(const char* message)
+{
+    std::fprintf(stderr, "simpager: %s\n", message);
+}
+
+// Outlives reset(): it belongs to whoever runs the device, not to its state.
+std::atomic<MisuseHandler> gMisuseHandler{reportToStderr};
 
 std::mutex& lock()
 {
@@ -131,14 +161,29 @@ bool listed(const Device& d)
     return d.attached && !d.pager.inBootloader;
 }
 
+bool secondListed(const Device& d)
+{
+    return d.second && !d.second->pager.inBootloader;
+}
+
+Pager& pagerOf(Device& d, const hid_device* h)
+{
+    return h->unit == 1 && d.second ? d.second->pager : d.pager;
+}
+
+Input& inputOf(Device& d, const hid_device* h)
+{
+    return h->unit == 1 && d.second ? d.second->pending : d.pending;
+}
+
 bool known(const Device& d, hid_device* h)
 {
     return h && d.handles.count(h) != 0;
 }
 
-hid_device_::Link linkOf(const Device& d, const hid_device* h)
+hid_device_::Link linkOf(Device& d, const hid_device* h)
 {
-    if (h->link == hid_device_::Link::Live && d.pager.inBootloader)
+    if (h->link == hid_device_::Link::Live && pagerOf(d, h).inBootloader)
         return hid_device_::Link::Rebooted;
     return h->link;
 }
@@ -191,13 +236,13 @@ wchar_t* copyWide(const wchar_t* s)
     return out;
 }
 
-hid_device_info* makeInfo()
+hid_device_info* makeInfo(int unit)
 {
     auto* info = new hid_device_info{};
-    info->path = copyString(kPath);
+    info->path = copyString(kPaths[unit]);
     info->vendor_id = kVendorId;
     info->product_id = kProductId;
-    info->serial_number = copyWide(kSerial);
+    info->serial_number = copyWide(kSerials[unit]);
     info->release_number = 0x0100;
     info->manufacturer_string = copyWide(kManufacturer);
     info->product_string = copyWide(kProduct);
@@ -229,28 +274,33 @@ void destroyHandle(Device& d, hid_device* h)
     delete h;
 }
 
-void killHandles(Device& d, hid_device_::Link why)
+void killHandles(Device& d, int unit, hid_device_::Link why)
 {
     for (hid_device* handle : d.handles) {
+        if (handle->unit != unit)
+            continue;
         if (handle->link == hid_device_::Link::Live || why == hid_device_::Link::Unplugged)
             handle->link = why;
     }
 }
 
-void queue(Device& d, std::string_view bytes)
+void queue(Input& input, std::string_view bytes, std::optional<Clock::duration> afterRead = std::nullopt)
 {
-    Report r;
+    Pending p;
+    Report& r = p.report;
     r.fill(kFiller);
     const std::size_t n = std::min(bytes.size(), r.size());
     std::memcpy(r.data(), bytes.data(), n);
     if (n < r.size())
         r[n] = 0;
-    d.pending.push_back(r);
+    p.due = afterRead ? Clock::time_point::max() : Clock::now();
+    p.afterRead = afterRead;
+    input.push_back(p);
 }
 
 void pressButton(Device& d, const unsigned char a[5])
 {
-    queue(d, format("Funkruf empfangen Adresse: %u %u %u %u %u", a[0], a[1], a[2], a[3], a[4]));
+    queue(d.pending, format("Funkruf empfangen Adresse: %u %u %u %u %u", a[0], a[1], a[2], a[3], a[4]));
 }
 
 void checkAutoPress(Device& d)
@@ -353,16 +403,18 @@ std::string listReply(const std::string& text, const std::string& head, unsigned
 }
 
 // Answers one command the way the pager firmware does, changing its state.
-std::string respond(Device& d, std::string_view cmd)
+// A second report that the firmware sends some time after the answer goes to
+// `followUp`.
+std::string respond(Device& d, int unit, std::string_view cmd, std::string& followUp)
 {
-    Pager& p = d.pager;
+    Pager& p = unit == 1 && d.second ? d.second->pager : d.pager;
     std::string_view arg = cmd;
 
     if (cmd == ">@")
         return p.modelText;
     if (cmd == ">Bootloader") {
         p.inBootloader = true;
-        killHandles(d, hid_device_::Link::Rebooted);
+        killHandles(d, unit, hid_device_::Link::Rebooted);
         return "Bootloader gestartet";
     }
 
@@ -409,6 +461,7 @@ std::string respond(Device& d, std::string_view cmd)
     }
     if (take(arg, ">Setze Text_Fernloeschung:")) {
         p.remoteDeleteText = std::string(arg);
+        followUp = "Text_Fernloeschung: " + p.remoteDeleteText + "\r";
         return "Setze Text_Fernloeschung uebernommen";
     }
     if (take(arg, ">Setze Adresstext:")) {
@@ -455,7 +508,8 @@ std::string respond(Device& d, std::string_view cmd)
         if (arg != "0" && arg != "1")
             return kRefused;
         p.learnMode = arg == "1";
-        d.learnSession = false;  // a fresh learn session, also when already on
+        if (unit == 0)
+            d.learnSession = false;  // a fresh learn session, also when already on
         return p.learnMode ? "Lernmodus : 1 uebernommen" : "Lernmodus : 0 uebernommen";
     }
 
@@ -503,7 +557,7 @@ int writeReport(hid_device* h, const unsigned char* data, std::size_t length)
         gLastError = L"Device disconnected";
         return -1;
     }
-    if (length < 2 || length > kOutputReportSize || data[0] != 0) {
+    if (length != kOutputReportSize || data[0] != 0) {
         gLastError = L"Invalid output report";
         return -1;
     }
@@ -515,6 +569,7 @@ int writeReport(hid_device* h, const unsigned char* data, std::size_t length)
     const std::string cmd(text, n);
 
     d.writes.push_back(cmd);
+    d.traffic.push_back("-> " + cmd);
     if (cmd == "Poll!") {
         if (d.pollWriteFailures > 0) {
             --d.pollWriteFailures;
@@ -534,11 +589,16 @@ int writeReport(hid_device* h, const unsigned char* data, std::size_t length)
     if (d.silent)
         return static_cast<int>(length);
 
+    Input& input = inputOf(d, h);
     if (auto reply = takeOverride(d, cmd)) {
-        queue(d, *reply);
+        queue(input, *reply);
     } else {
-        queue(d, respond(d, cmd));
-        checkAutoPress(d);
+        std::string followUp;
+        queue(input, respond(d, h->unit, cmd, followUp));
+        if (!followUp.empty())
+            queue(input, followUp, std::chrono::duration_cast<Clock::duration>(kFollowUpDelay));
+        if (h->unit == 0)
+            checkAutoPress(d);
     }
     return static_cast<int>(length);
 }
@@ -555,22 +615,37 @@ int readPending(Device& d, hid_device* h, unsigned char* data, std::size_t lengt
         gLastError = L"Device disconnected";
         return -1;
     }
-    if (link == hid_device_::Link::Live)
+    if (d.readFailures > 0) {
+        --d.readFailures;
+        gLastError = L"Read failed";
+        return -1;
+    }
+    if (link == hid_device_::Link::Live && h->unit == 0)
         checkAutoPress(d);
-    if (d.pending.empty())
+    Input& input = inputOf(d, h);
+    if (input.empty() || input.front().due > Clock::now())
         return 0;
-    const Report r = d.pending.front();
-    d.pending.pop_front();
+    const Report r = input.front().report;
+    input.pop_front();
+    const auto* text = reinterpret_cast<const char*>(r.data());
+    d.traffic.push_back("<- " + std::string(text, std::find(text, text + r.size(), '\0')));
+    if (!input.empty() && input.front().afterRead) {
+        input.front().due = Clock::now() + *input.front().afterRead;
+        input.front().afterRead.reset();
+    }
     const std::size_t n = std::min(length, r.size());
     std::memcpy(data, r.data(), n);
     return static_cast<int>(n);
 }
 
-// Only an auto-press can make a report appear while a reader waits, so a
-// wait without a deadline gives up when none is coming.
+// A timed read waits up to its time. A blocking read waits as the device's
+// does, but not for ever: see kBlockingReadLimit.
 int readWithTimeout(hid_device* h, unsigned char* data, std::size_t length, int milliseconds)
 {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
+    const bool blocking = milliseconds < 0;
+    const auto start = Clock::now();
+    const auto deadline = start + (blocking ? std::chrono::duration_cast<Clock::duration>(kBlockingReadLimit)
+                                            : std::chrono::milliseconds(milliseconds));
     {
         std::lock_guard<std::mutex> guard(lock());
         ++device().readCount;
@@ -581,24 +656,35 @@ int readWithTimeout(hid_device* h, unsigned char* data, std::size_t length, int 
             std::lock_guard<std::mutex> guard(lock());
             Device& d = device();
             const int got = readPending(d, h, data, length);
-            if (got != 0 || milliseconds == 0)
+            if (got != 0 || milliseconds == 0 || (blocking && h->hung))
                 return got;
-            const bool pressComing = linkOf(d, h) == hid_device_::Link::Live && listed(d) && d.autoPress &&
-                                     d.pager.learnMode && d.learnSession && !d.learnPressed;
-            if (milliseconds > 0) {
-                if (Clock::now() >= deadline)
+            const auto now = Clock::now();
+            if (now >= deadline) {
+                if (!blocking)
                     return 0;
-                wakeAt = pressComing ? std::min(deadline, d.pressDue) : deadline;
-            } else if (pressComing) {
-                wakeAt = d.pressDue;
-            } else {
-                return 0;
+                h->hung = true;
+                break;
             }
+            wakeAt = deadline;
+            const Input& input = inputOf(d, h);
+            if (!input.empty())
+                wakeAt = std::min(wakeAt, input.front().due);
+            const bool pressComing = h->unit == 0 && linkOf(d, h) == hid_device_::Link::Live && listed(d) &&
+                                     d.autoPress && d.pager.learnMode && d.learnSession && !d.learnPressed;
+            if (pressComing)
+                wakeAt = std::min(wakeAt, d.pressDue);
         }
         const auto wait = wakeAt - Clock::now();
         if (wait > Clock::duration::zero())
             std::this_thread::sleep_for(std::min<Clock::duration>(wait, std::chrono::milliseconds(5)));
     }
+    // Told outside the lock: the handler may well look at the device.
+    const std::string message =
+        format("hid_read on a blocking handle found no report in %lld ms; the pager would let it wait for ever "
+               "(was hid_set_nonblocking left out?)",
+               static_cast<long long>(kBlockingReadLimit.count()));
+    gMisuseHandler.load()(message.c_str());
+    return 0;
 }
 
 int copyWideOut(wchar_t* out, std::size_t maxlen, const wchar_t* text)
@@ -633,15 +719,18 @@ void noteHandle(hid_device* h)
     }
 }
 
-hid_device* openHandle(Device& d)
+// `unit` -1: no listed pager matched.
+hid_device* openHandle(Device& d, int unit)
 {
     ++d.openCount;
-    if (!listed(d) || d.openFails) {
+    const bool present = unit == 0 ? listed(d) : unit == 1 && secondListed(d);
+    if (!present || d.openFails) {
         gLastError = L"Device not found";
         return nullptr;
     }
     auto* h = new hid_device;
-    h->info = makeInfo();
+    h->unit = unit;
+    h->info = makeInfo(unit);
     d.handles.insert(h);
     return h;
 }
@@ -696,7 +785,25 @@ void unplug()
     Device& d = device();
     d.attached = false;
     d.pending.clear();
-    killHandles(d, hid_device_::Link::Unplugged);
+    killHandles(d, 0, hid_device_::Link::Unplugged);
+}
+
+void plugSecondPager(const Pager& state)
+{
+    std::lock_guard<std::mutex> guard(lock());
+    Device& d = device();
+    if (d.second)
+        killHandles(d, 1, hid_device_::Link::Unplugged);
+    d.second = SecondPager{state, {}};
+}
+
+Pager& secondPager()
+{
+    std::lock_guard<std::mutex> guard(lock());
+    Device& d = device();
+    if (!d.second)
+        d.second = SecondPager{};
+    return d.second->pager;
 }
 
 void failPollWrites(int count)
@@ -709,6 +816,17 @@ void failCommandWrites(int count)
 {
     std::lock_guard<std::mutex> guard(lock());
     device().commandWriteFailures = std::max(0, count);
+}
+
+void failReads(int count)
+{
+    std::lock_guard<std::mutex> guard(lock());
+    device().readFailures = std::max(0, count);
+}
+
+void setMisuseHandler(MisuseHandler handler)
+{
+    gMisuseHandler = handler ? handler : reportToStderr;
 }
 
 void setSilent(bool silent)
@@ -743,7 +861,7 @@ void clearReplies()
 void queueReport(const std::string& bytes)
 {
     std::lock_guard<std::mutex> guard(lock());
-    queue(device(), bytes);
+    queue(device().pending, bytes);
 }
 
 bool pressCallButton(const unsigned char address[5])
@@ -764,7 +882,7 @@ void configureFromEnvironment()
     applyEnvironment(d);
     if (wasAttached && !d.attached) {
         d.pending.clear();
-        killHandles(d, hid_device_::Link::Unplugged);
+        killHandles(d, 0, hid_device_::Link::Unplugged);
     }
 }
 
@@ -787,6 +905,12 @@ const std::vector<std::string>& writes()
 {
     std::lock_guard<std::mutex> guard(lock());
     return device().writes;
+}
+
+const std::vector<std::string>& traffic()
+{
+    std::lock_guard<std::mutex> guard(lock());
+    return device().traffic;
 }
 
 int enumerateCount()
@@ -856,12 +980,18 @@ struct hid_device_info HID_API_EXPORT* HID_API_CALL hid_enumerate(unsigned short
     std::lock_guard<std::mutex> guard(lock());
     auto& d = device();
     ++d.enumerateCount;
-    if (!simpager::listed(d))
-        return nullptr;
     if ((vendor_id != 0 && vendor_id != simpager::kVendorId) ||
         (product_id != 0 && product_id != simpager::kProductId))
         return nullptr;
-    return simpager::makeInfo();
+    hid_device_info* first = nullptr;
+    hid_device_info** tail = &first;
+    for (int unit = 0; unit < 2; ++unit) {
+        if (unit == 0 ? simpager::listed(d) : simpager::secondListed(d)) {
+            *tail = simpager::makeInfo(unit);
+            tail = &(*tail)->next;
+        }
+    }
+    return first;
 }
 
 void HID_API_EXPORT HID_API_CALL hid_free_enumeration(struct hid_device_info* devs)
@@ -874,26 +1004,28 @@ HID_API_EXPORT hid_device* HID_API_CALL hid_open(unsigned short vendor_id, unsig
 {
     std::lock_guard<std::mutex> guard(lock());
     auto& d = device();
-    if ((vendor_id != 0 && vendor_id != simpager::kVendorId) ||
-        (product_id != 0 && product_id != simpager::kProductId) ||
-        (serial_number && std::wcscmp(serial_number, simpager::kSerial) != 0)) {
-        ++d.openCount;
-        simpager::gLastError = L"Device not found";
-        return nullptr;
+    // As HIDAPI does: the first listed device that matches.
+    int unit = -1;
+    if ((vendor_id == 0 || vendor_id == simpager::kVendorId) &&
+        (product_id == 0 || product_id == simpager::kProductId)) {
+        for (int u = 0; u < 2 && unit < 0; ++u) {
+            const bool present = u == 0 ? simpager::listed(d) : simpager::secondListed(d);
+            if (present && (!serial_number || std::wcscmp(serial_number, simpager::kSerials[u]) == 0))
+                unit = u;
+        }
     }
-    return simpager::openHandle(d);
+    return simpager::openHandle(d, unit);
 }
 
 HID_API_EXPORT hid_device* HID_API_CALL hid_open_path(const char* path)
 {
     std::lock_guard<std::mutex> guard(lock());
     auto& d = device();
-    if (!path || std::strcmp(path, simpager::kPath) != 0) {
-        ++d.openCount;
-        simpager::gLastError = L"Device not found";
-        return nullptr;
-    }
-    return simpager::openHandle(d);
+    int unit = -1;
+    for (int u = 0; u < 2; ++u)
+        if (path && std::strcmp(path, simpager::kPaths[u]) == 0)
+            unit = u;
+    return simpager::openHandle(d, unit);
 }
 
 int HID_API_EXPORT HID_API_CALL hid_write(hid_device* dev, const unsigned char* data, size_t length)
@@ -977,7 +1109,10 @@ int HID_API_EXPORT_CALL hid_get_product_string(hid_device* dev, wchar_t* string,
 int HID_API_EXPORT_CALL hid_get_serial_number_string(hid_device* dev, wchar_t* string, size_t maxlen)
 {
     simpager::noteHandle(dev);
-    return simpager::deviceString(dev, string, maxlen, simpager::kSerial);
+    std::unique_lock<std::mutex> guard(lock());
+    const int unit = simpager::known(device(), dev) ? dev->unit : 0;
+    guard.unlock();
+    return simpager::deviceString(dev, string, maxlen, simpager::kSerials[unit]);
 }
 
 struct hid_device_info HID_API_EXPORT* HID_API_CALL hid_get_device_info(hid_device* dev)

@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace simpager;
@@ -128,8 +130,6 @@ TEST_F(SimPager, AnswersCommandsAndKeepsState)
          "Modus_Fernloeschung:3"},
         {"set config", nullptr, ">Setze Konfiguration:7", "Setze Konfiguration:7 uebernommen",
          ">List Konfiguration", "Konfiguration:7"},
-        {"set text", nullptr, ">Setze Text_Fernloeschung:Bitte abholen \xE4", "Setze Text_Fernloeschung uebernommen",
-         ">List Text_Fernloeschung", "Text_Fernloeschung: Bitte abholen \xE4\r"},
         {"set name", nullptr, ">Setze Adresstext:Tisch 12", "Setze Adresstext uebernommen", ">List Adresstext",
          "Adresstext: Tisch 12\r"},
         {"default group", nullptr, ">Le-Kueche:3", "Pos:3 Text:Station 4" + kEtx + " 001 004 Ende", "", ""},
@@ -219,6 +219,131 @@ TEST_F(SimPager, RecordsRoundTripAtTheFieldPositionsTheProgramReads)
     EXPECT_EQ(status[p + 3], '1');
     EXPECT_EQ(status.substr(p + 5, 2), "23");
     EXPECT_EQ(status.substr(p + 8, 2), "07");
+}
+
+// The pager sends a second report some time after taking the remote-deletion
+// text; what it sends afterwards waits behind it.
+TEST_F(SimPager, RemoteDeletionTextIsFollowedByASecondReport)
+{
+    using namespace std::chrono;
+    ASSERT_EQ(sendText(dev, ">Setze Text_Fernloeschung:Bitte abholen \xE4"), 65);
+    queueReport("danach");
+    EXPECT_EQ(pager().remoteDeleteText, "Bitte abholen \xE4");
+    EXPECT_EQ(pendingReports(), 3u);
+    unsigned char buf[kInputReportSize];
+    const auto answerRead = steady_clock::now();
+    ASSERT_GT(hid_read(dev, buf, sizeof buf), 0);
+    EXPECT_EQ(reportText(buf, 64), "Setze Text_Fernloeschung uebernommen");
+    int n = hid_read_timeout(dev, buf, sizeof buf, 5000);
+    EXPECT_GE(steady_clock::now() - answerRead, kFollowUpDelay);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(reportText(buf, n), "Text_Fernloeschung: Bitte abholen \xE4\r");
+    n = hid_read_timeout(dev, buf, sizeof buf, 5000);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(reportText(buf, n), "danach");
+    EXPECT_EQ(readOne(dev), "<read 0>");
+    EXPECT_EQ(traffic(), (std::vector<std::string>{"-> >Setze Text_Fernloeschung:Bitte abholen \xE4",
+                                                   "<- Setze Text_Fernloeschung uebernommen",
+                                                   "<- Text_Fernloeschung: Bitte abholen \xE4\r", "<- danach"}));
+
+    // A reply set by a test is the whole answer.
+    setReply(">Setze Text_Fernloeschung:", "Setze Text_Fernloeschung uebernommen");
+    EXPECT_EQ(transact(dev, ">Setze Text_Fernloeschung:x"), "Setze Text_Fernloeschung uebernommen");
+    EXPECT_EQ(pendingReports(), 0u);
+}
+
+TEST_F(SimPager, FailedReadsLeaveTheHandleLive)
+{
+    queueReport("alt");
+    failReads(2);
+    EXPECT_EQ(readOne(dev), "<read -1>");
+    EXPECT_EQ(readOne(dev), "<read -1>");
+    EXPECT_EQ(readOne(dev), "alt");
+    EXPECT_EQ(readOne(dev), "<read 0>");
+    EXPECT_EQ(transact(dev, ">@"), "Pelikon KX-R4 V2.1");
+}
+
+std::vector<std::string> misuses;
+
+TEST_F(SimPager, BlockingReadWaitsAndTellsWhenNothingComes)
+{
+    using namespace std::chrono;
+    misuses.clear();
+    setMisuseHandler([](const char* message) { misuses.push_back(message); });
+    hid_device* blocking = hid_open(kVendorId, kProductId, nullptr);
+    ASSERT_NE(blocking, nullptr);
+    unsigned char buf[kInputReportSize];
+
+    // What is there, or comes while it waits, is read as on the device.
+    queueReport("da");
+    EXPECT_EQ(readOne(blocking), "da");
+    std::thread later([] {
+        std::this_thread::sleep_for(milliseconds(50));
+        queueReport("spaeter");
+    });
+    EXPECT_EQ(readOne(blocking), "spaeter");
+    later.join();
+    EXPECT_TRUE(misuses.empty());
+
+    // Nothing comes: the device would never return.
+    const auto start = steady_clock::now();
+    EXPECT_EQ(hid_read(blocking, buf, sizeof buf), 0);
+    EXPECT_GE(steady_clock::now() - start, kBlockingReadLimit);
+    ASSERT_EQ(misuses.size(), 1u);
+    EXPECT_NE(misuses[0].find("hid_set_nonblocking"), std::string::npos) << misuses[0];
+    // Told once per handle; what is pending is still read.
+    EXPECT_EQ(hid_read_timeout(blocking, buf, sizeof buf, -1), 0);
+    queueReport("noch");
+    EXPECT_EQ(readOne(blocking), "noch");
+    EXPECT_EQ(misuses.size(), 1u);
+    // A non-blocking handle never waits.
+    EXPECT_EQ(readOne(dev), "<read 0>");
+    EXPECT_EQ(misuses.size(), 1u);
+
+    hid_close(blocking);
+    setMisuseHandler(nullptr);
+}
+
+TEST_F(SimPager, SecondPagerIsListedAfterTheFirstAndAnswersForItself)
+{
+    Pager second;
+    second.modelText = "Pager V1.1";
+    second.pagerName = "Zweiter";
+    plugSecondPager(second);
+
+    hid_device_info* devs = hid_enumerate(kVendorId, kProductId);
+    ASSERT_NE(devs, nullptr);
+    ASSERT_NE(devs->next, nullptr);
+    EXPECT_STREQ(devs->path, "simpager:0");
+    EXPECT_STREQ(devs->next->path, "simpager:1");
+    EXPECT_EQ(std::wstring(devs->next->serial_number), L"SIM-0002");
+    EXPECT_EQ(devs->next->next, nullptr);
+    hid_free_enumeration(devs);
+
+    hid_device* bySerial = hid_open(kVendorId, kProductId, L"SIM-0002");
+    hid_device* byPath = hid_open_path("simpager:1");
+    ASSERT_NE(bySerial, nullptr);
+    ASSERT_NE(byPath, nullptr);
+    hid_set_nonblocking(bySerial, 1);
+    hid_set_nonblocking(byPath, 1);
+    EXPECT_EQ(transact(dev, ">@"), "Pelikon KX-R4 V2.1");  // the first listed, opened without a serial
+    EXPECT_EQ(transact(bySerial, ">@"), "Pager V1.1");
+    EXPECT_EQ(transact(byPath, ">Setze Adresstext:Neu"), "Setze Adresstext uebernommen");
+    EXPECT_EQ(secondPager().pagerName, "Neu");
+    EXPECT_EQ(pager().pagerName, "Pager:A");
+    queueReport("nur beim ersten");
+    EXPECT_EQ(readOne(byPath), "<read 0>");
+
+    // Without the first, the second is the first listed.
+    unplug();
+    EXPECT_EQ(readOne(dev), "<read -1>");
+    EXPECT_EQ(transact(bySerial, ">List Adresstext"), "Adresstext: Neu\r");
+    hid_device* only = hid_open(kVendorId, kProductId, nullptr);
+    ASSERT_NE(only, nullptr);
+    hid_set_nonblocking(only, 1);
+    EXPECT_EQ(transact(only, ">@"), "Pager V1.1");
+    for (hid_device* h : {bySerial, byPath, only})
+        hid_close(h);
 }
 
 TEST_F(SimPager, CallButtonReportsOnlyInLearnMode)
@@ -372,19 +497,25 @@ TEST_F(SimPager, BuffersAreNeverOverrun)
             EXPECT_EQ(guarded[i], 0x5A) << "byte " << i;
         }
 
-    // Command text ends at the length passed, NUL or not.
-    const unsigned char unterminated[4] = {0, '>', '@', 'X'};
-    EXPECT_EQ(hid_write(dev, unterminated, 3), 3);
-    EXPECT_EQ(commands().back(), ">@");
+    // A report without a NUL: the text is all 64 bytes after the id.
+    unsigned char unterminated[kOutputReportSize];
+    std::memset(unterminated, 'X', sizeof unterminated);
+    unterminated[0] = 0;
+    EXPECT_EQ(hid_write(dev, unterminated, sizeof unterminated), 65);
+    EXPECT_EQ(commands().back(), std::string(64, 'X'));
 
     struct Rejected {
         const char* name;
         std::vector<unsigned char> report;
     };
+    std::vector<unsigned char> id1(kOutputReportSize, 0);
+    id1[0] = 1;
     const std::vector<Rejected> rejected = {
         {"empty", {}},
         {"id only", {0}},
-        {"report id 1", {1, '>', '@', 0}},
+        {"text without the rest of the report", {0, '>', '@', 0}},
+        {"64 bytes", std::vector<unsigned char>(kOutputReportSize - 1, 0)},
+        {"report id 1", id1},
         {"longer than a report", std::vector<unsigned char>(kOutputReportSize + 1, 0)},
     };
     const std::size_t logged = writes().size();

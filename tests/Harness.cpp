@@ -227,6 +227,8 @@ int main(int argc, char** argv)
         return 2;
     }
     wxSetAssertHandler(FailOnAssert);
+    // A read that would hang on the real pager fails the test that made it.
+    simpager::setMisuseHandler([](const char* message) { ADD_FAILURE() << message; });
     // wx's own log messages go to the test output: a log window would wait
     // for a click that never comes.
     delete wxLog::SetActiveTarget(new wxLogStderr);

@@ -147,6 +147,41 @@ TEST(LearnReport, FiveNumbersAfterTheFirstColon)
         EXPECT_EQ(Parsed(c.text), c.address) << c.text;
 }
 
+TEST(LearnReport, RawReadsAsTheLearnTickTakesThem)
+{
+    const std::string report = "Funkruf empfangen Adresse: 1 2 3 4 5";
+    const std::string nul(1, '\0');
+    struct Case {
+        const char* name;
+        std::string bytes;   // junk behind them, as the device leaves it
+        int count;           // as hid_read returned it
+        bool learn;
+        std::string text;
+        Address address;
+    } cases[] = {
+        {"learn report", report + nul, 64, true, report, {1, 2, 3, 4, 5}},
+        {"nothing read", report + nul, 0, false, "vorher", {}},
+        {"read failed", report + nul, -1, false, "vorher", {}},
+        {"other report", "Akku: 3,9 V" + nul, 64, false, "Akku: 3,9 V", {}},
+        {"empty report", nul + report, 64, false, "", {}},
+        {"no NUL: all 64 bytes", "Funkruf empfangen Adresse: 10 20 30 40 50" + std::string(23, 'x'), 64, true,
+         "Funkruf empfangen Adresse: 10 20 30 40 50" + std::string(23, 'x'), {10, 20, 30, 40, 50}},
+        {"shorter read", report + nul, 30, true, report.substr(0, 30), {1, 2, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unsigned char raw[96];
+        std::memset(raw, 0xA5, sizeof raw);
+        std::memcpy(raw, c.bytes.data(), c.bytes.size());
+        char text[96] = "vorher";
+        EXPECT_EQ(TakeLearnReport(raw, c.count, text), c.learn);
+        EXPECT_EQ(std::string(text), c.text);
+        if (c.learn) {
+            EXPECT_EQ(Parsed(text), c.address);
+        }
+    }
+}
+
 TEST(LearnReport, KeptReportIsHandedOverOnceAndOthersAreNotKept)
 {
     ResetLearnMode();

@@ -44,6 +44,12 @@ void ExpectDisconnected(RavenikFrm& f, bool searching)
         EXPECT_FALSE(c->IsEnabled()) << c->GetName();
     EXPECT_TRUE(f.WxGaugeDaten->IsEnabled());
     EXPECT_EQ(f.DeviceSearchTimer->IsRunning(), searching);
+    // Hidden when the link fails; the bootloader command leaves them as they were.
+    if (searching) {
+        for (wxWindow* c : std::initializer_list<wxWindow*>{f.WxCheckBoxFLEmpfangen, f.WxCheckBoxFLSenden,
+                                                            f.WxChoiceSummer})
+            EXPECT_FALSE(c->IsShown()) << c->GetName();
+    }
 }
 
 class LinkWithPager : public WindowTest
@@ -136,18 +142,25 @@ TEST_F(LinkWithPager, EachFailedRequestEndsDisconnectedAndSearching)
         const char* name;
         std::function<void()> fault;
         const char* firstBox;
+        int reads;  // the drain's and the reply wait's
     } cases[] = {
-        {"poll write fails", [] { simpager::failPollWrites(1); }, PagerSilent},
-        {"command write fails", [] { simpager::failCommandWrites(1); }, TransferFailed},
-        {"no reply", [] { simpager::setSilent(true); }, TransferFailed},
+        {"poll write fails", [] { simpager::failPollWrites(1); }, PagerSilent, 0},
+        {"command write fails", [] { simpager::failCommandWrites(1); }, TransferFailed, 1},
+        {"no reply", [] { simpager::setSilent(true); }, TransferFailed, 1 + 1500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CloseWindow();
         SetUp();
+        // The remote-deletion boxes and the buzzer choice shown, as the pager's settings show them.
+        frame->ReadDirectSettings();
+        ASSERT_TRUE(frame->WxCheckBoxFLEmpfangen->IsShown());
+        ASSERT_TRUE(frame->WxChoiceSummer->IsShown());
         c.fault();
+        const int reads = simpager::readCount();
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(frame->SendCommand(">List Debug"), 0);
+        EXPECT_EQ(simpager::readCount() - reads, c.reads);
         const auto took = std::chrono::steady_clock::now() - start;
         if (std::string(c.name) == "no reply")
             EXPECT_GE(took, std::chrono::milliseconds(3000));
@@ -172,6 +185,37 @@ TEST_F(LinkWithPager, EachFailedRequestEndsDisconnectedAndSearching)
         EXPECT_EQ(Boxes::Shown()[1].message, wxString::FromUTF8(TransferFailed));
         EXPECT_EQ(LastPollSucceeded, 1);
         Boxes::Clear();
+
+        // The search goes on for as long as the pager cannot be opened.
+        simpager::setOpenFails(true);
+        const int opens = simpager::openCount();
+        EXPECT_TRUE(WaitUntil([&] { return simpager::openCount() >= opens + 3; }, 5000));
+        simpager::setOpenFails(false);
+        EXPECT_TRUE(WaitUntil([] { return Connected == 1; }, 5000));
+    }
+}
+
+TEST_F(LinkWithPager, ReadErrorsNeitherEndTheDrainNorTheReplyWait)
+{
+    struct Case {
+        const char* name;
+        int failures;
+        int reads;
+    } cases[] = {
+        // Each counts as a drained report; the drain ends at the first empty read.
+        {"while draining", 2, 2 + 1 + 1},
+        // After five drain reads each counts as an empty read of the wait.
+        {"while waiting", 5 + 2, 5 + 2 + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        simpager::failReads(c.failures);
+        const int reads = simpager::readCount();
+        ASSERT_EQ(frame->SendCommand(">List Debug"), 1);
+        EXPECT_EQ(simpager::readCount() - reads, c.reads);
+        EXPECT_STREQ(ReplyBuffer, "Debug:0");
+        EXPECT_NE(DeviceHandle, nullptr);
+        EXPECT_EQ(frame->WxRadioButtonVerbindung->GetLabel(), "Verbindung hergestellt");
     }
 }
 
@@ -185,15 +229,21 @@ TEST_F(LinkWithPager, TransmitLogGrowsForEveryRequestReceiveLogOnlyForReplies)
 
 TEST_F(LinkWithPager, UnpluggedPagerIsNoticedByTheWatchdog)
 {
-    RunEventLoopFor(200);  // let the first after-connect shot run
+    // The first after-connect shot shows the remote-deletion boxes.
+    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, 2000));
+    ASSERT_TRUE(frame->WxCheckBoxFLEmpfangen->IsShown());
     simpager::unplug();
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(WaitUntil([] { return DeviceHandle == nullptr; }, 1500));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
     ExpectDisconnected(*frame, true);
-    EXPECT_FALSE(frame->WxCheckBoxFLSenden->IsShown());
-    EXPECT_FALSE(frame->WxChoiceSummer->IsShown());
     EXPECT_TRUE(Boxes::Shown().empty());
+
+    // The search goes on for as long as the pager stays away.
+    const int enumerations = simpager::enumerateCount();
+    EXPECT_TRUE(WaitUntil([&] { return simpager::enumerateCount() >= enumerations + 3; }, 5000));
+    simpager::setAttached(true);
+    EXPECT_TRUE(WaitUntil([] { return Connected == 1; }, 5000));
 }
 
 TEST_F(LinkWithPager, WatchdogLeavesARequestInFlightAlone)
@@ -226,6 +276,7 @@ TEST_F(ConnectionLifeCycle, StartWithPagerOpensAdaptedAndClearsTheLogs)
     RavenikFrm& f = Open();
     EXPECT_EQ(f.WxRadioButtonVerbindung->GetLabel(), "Verbindung hergestellt");
     EXPECT_TRUE(f.WxRadioButtonVerbindung->GetValue());
+    EXPECT_TRUE(f.WxRadioButtonVerbindung->IsEnabled());
     EXPECT_EQ(Count(simpager::commands(), ">@"), 1);
     EXPECT_TRUE(f.WxRichTextTX->IsEmpty());
     EXPECT_TRUE(f.WxRichTextRX->IsEmpty());
@@ -242,9 +293,11 @@ TEST_F(ConnectionLifeCycle, StartWithPagerOpensAdaptedAndClearsTheLogs)
     EXPECT_TRUE(f.WxButtonSpeichern->IsEnabled());
     EXPECT_TRUE(f.WxGaugeDaten->IsEnabled());
     EXPECT_EQ(f.WxGaugeDaten->GetRange(), 80);
-    EXPECT_EQ(Count(simpager::commands(), ">@"), 2);
-    EXPECT_EQ(Count(simpager::commands(), ">List Konfiguration"), 1);
-    EXPECT_EQ(Count(simpager::commands(), ">Setze Repeatertest:1"), 1);
+    // Identified once more on the first shot, the six settings in their order, then the repeater check.
+    EXPECT_EQ(simpager::commands(),
+              (std::vector<std::string>{">@", ">@", ">List Modus_Fernloeschung", ">List Text_Fernloeschung",
+                                        ">List Adresstext", ">List Debug", ">List E_Vibration",
+                                        ">List Konfiguration", ">Setze Repeatertest:1"}));
     EXPECT_TRUE(Boxes::Shown().empty());
 }
 
@@ -278,6 +331,8 @@ TEST_F(ConnectionLifeCycle, PagerPluggedInWhileSearchingIsConnectedAndTheClockSw
     ASSERT_TRUE(WaitUntil([] { return Connected == 1; }, 1000));
     EXPECT_EQ(simpager::openCount(), opens + 1);  // the very next search tick opened it
     EXPECT_EQ(f.WxRadioButtonVerbindung->GetLabel(), "Verbindung hergestellt");
+    EXPECT_TRUE(f.WxRadioButtonVerbindung->GetValue());
+    EXPECT_TRUE(f.WxRadioButtonVerbindung->IsEnabled());
     EXPECT_FALSE(f.DeviceSearchTimer->IsRunning());
     for (wxWindow* c : std::initializer_list<wxWindow*>{f.WxCheckBoxBatteriespannung, f.WxCheckBoxFernloeschung,
                                                         f.WxEditPagername, f.WxEditFernloeschtext,
@@ -306,6 +361,24 @@ TEST_F(ConnectionLifeCycle, PagerPluggedInWhileSearchingIsConnectedAndTheClockSw
     EXPECT_TRUE(f.WxButtonPagerPc->IsShown());
     EXPECT_TRUE(f.WxButtonPagerPc->IsEnabled());
     EXPECT_TRUE(Boxes::Shown().empty());
+}
+
+TEST_F(ConnectionLifeCycle, OfTwoPagersTheFirstListedIsOpened)
+{
+    simpager::pager().modelText = "KX-R4 V2.1";
+    simpager::Pager second;
+    second.modelText = "Pager V1.1";
+    simpager::plugSecondPager(second);
+    RavenikFrm& f = Open();
+    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, 2000));
+    EXPECT_EQ(ModelCode, 21);
+    EXPECT_EQ(f.WxGaugeDaten->GetRange(), 80);
+
+    // Once the first is gone, the search opens the other one.
+    simpager::unplug();
+    ASSERT_TRUE(WaitUntil([] { return ModelCode == 1 && DeviceHandle != nullptr && StartupPending == 0; }, 5000));
+    EXPECT_EQ(f.WxGaugeDaten->GetRange(), 48);
+    EXPECT_EQ(f.WxRadioButtonVerbindung->GetLabel(), "Verbindung hergestellt");
 }
 
 TEST_F(ConnectionLifeCycle, BootloaderDisconnectsWithoutSearchingUntilTheNextRequest)

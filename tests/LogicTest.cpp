@@ -6,6 +6,7 @@
 #include "../mainwindow/Model.h"
 #include "../pager/Identify.h"
 #include "../pager/Link.h"
+#include "../pager/RepeaterReply.h"
 #include "../pager/Replies.h"
 
 #include <cstring>
@@ -221,4 +222,34 @@ TEST(Replies, NumbersAndTextsAtTheirPlaces)
     EXPECT_EQ(CharAt("ab", 5), '\0');
     EXPECT_EQ(FirstColon("a:b:c"), 1);
     EXPECT_EQ(DigitValue('x'), 0);
+}
+
+TEST(Replies, RepeaterStatusGivesTheTimeAtItsPlaces)
+{
+    struct Case {
+        const char* reply;
+        bool shown;
+        unsigned hours, minutes;
+    } cases[] = {
+        {"Repeaterstatus aktuell: 01 12:34", true, 12, 34},
+        {"Repeaterstatus aktuell: 01  7:05", true, 7, 5},   // a blank before the digit
+        {"Repeaterstatus aktuell: 01 7::5", true, 7, 5},    // a ':' after it; the end after the minute
+        {"Repeaterstatus aktuell: 01 ab:cd", true, 0, 0},
+        {"Repeaterstatus aktuell: 01 1", true, 1, 0},       // ends inside the hours
+        {"Repeaterstatus aktuell: 01", true, 0, 0},         // ends right after the status character
+        {"Status:  1 09:30 aktuell", true, 9, 30},          // the first ':' counts, not the word
+        {"Repeaterstatus aktuell: 00 12:34", false, 0, 0},
+        {"Repeaterstatus aktuell: 0", false, 0, 0},         // no status character at all
+        {"Repeaterstatus aktuell ohne Doppelpunkt", false, 0, 0},
+        {"", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        RepeaterTime time;
+        time.hours = 99;
+        time.minutes = 98;
+        EXPECT_EQ(RepeaterTimeFromReply(c.reply, time), c.shown);
+        EXPECT_EQ(time.hours, c.shown ? c.hours : 99u);
+        EXPECT_EQ(time.minutes, c.shown ? c.minutes : 98u);
+    }
 }

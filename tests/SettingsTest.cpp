@@ -9,6 +9,7 @@
 #include "../pager/Link.h"
 #include "simpager.h"
 
+#include <chrono>
 #include <ctime>
 #include <regex>
 
@@ -124,6 +125,7 @@ TEST_F(SettingsReading, FailedQueriesGiveOneBoxAndLeaveTheirSettings)
         {{{">List Adresstext", "Unbekannt"}}, false},                     // word missing, link stays up
         {{{">List E_Vibration", "E_Vibration:7"}}, true},                 // fewer than three characters
         {{{">List Adresstext", "Adresstext ohne Doppelpunkt"}}, false},  // no value to read
+        {{{">List Konfiguration", "Konfig:5"}}, true},                   // a value, but not the name
     };
     for (const Case& c : cases) {
         simpager::clearReplies();
@@ -175,10 +177,9 @@ TEST_F(RepeaterClock, StatusReplyGivesTheRepeaterTime)
         bool shown;
         const char* time;
     } cases[] = {
+        // How the reply is read is Replies.RepeaterStatusGivesTheTimeAtItsPlaces.
         {"Repeaterstatus aktuell: 01 12:34", true, "12:34"},
         {"Repeaterstatus aktuell: 01  7:05", true, "07:05"},
-        {"Repeaterstatus aktuell: 01 7::5", true, "07:05"},
-        {"Repeaterstatus aktuell: 01 ab:cd", true, "00:00"},
         {"Repeaterstatus aktuell: 01", true, "00:00"},        // ends right after the status character
         {"Repeaterstatus aktuell: 00 12:34", false, ""},
         {"Repeaterstatus aktuell ohne Doppelpunkt", false, ""},
@@ -208,11 +209,27 @@ TEST_F(RepeaterClock, OneBadStatusReplyOfThreeMeansNoClock)
 {
     simpager::pager().hasRepeater = true;
     RavenikFrm& f = Connect("KX-R4 V2.1");
-    simpager::setReplyOnce(">Lese Repeaterstatus", "Repeaterstatus aktuell: 01 12:34");
-    simpager::setReplyOnce(">Lese Repeaterstatus", "Repeaterstatus gestoert");
-    ShowDataHandling();
-    f.CheckRepeater();
-    EXPECT_FALSE(f.WxPanelRepeater->IsShown());
+    const std::vector<std::string> badOne[] = {
+        {"Repeaterstatus aktuell: 01 12:34", "Repeaterstatus gestoert"},
+        {"Repeaterstatus gestoert"},
+    };
+    for (const std::vector<std::string>& replies : badOne) {
+        SCOPED_TRACE(replies.size());
+        simpager::clearReplies();
+        for (const std::string& reply : replies)
+            simpager::setReplyOnce(">Lese Repeaterstatus", reply);
+        ShowDataHandling();
+        const size_t before = CommandsSoFar();
+        const auto start = std::chrono::steady_clock::now();
+        f.CheckRepeater();
+        // All three are asked whatever became of the others; each good one is followed by a 100 ms pause.
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2 * 100));
+        EXPECT_EQ(std::vector<std::string>(simpager::commands().begin() + static_cast<long>(before),
+                                           simpager::commands().end()),
+                  (std::vector<std::string>{">Setze Repeatertest:1", ">Lese Repeaterstatus", ">Lese Repeaterstatus",
+                                            ">Lese Repeaterstatus"}));
+        EXPECT_FALSE(f.WxPanelRepeater->IsShown());
+    }
 }
 
 TEST_F(RepeaterClock, DataHandlingIsEnabledEvenWhenTheCheckLosesThePager)
@@ -234,7 +251,9 @@ TEST_F(RepeaterClock, WithoutRepeaterTheWindowStaysAsItWas)
 {
     RavenikFrm& f = Connect("KX-R4 V2.1");
     const size_t before = CommandsSoFar();
+    const auto start = std::chrono::steady_clock::now();
     f.CheckRepeater();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));  // a pause for the pager
     EXPECT_EQ(simpager::commands().size(), before + 1);  // no status query after an unknown test
     EXPECT_FALSE(f.WxPanelRepeater->IsShown());
     EXPECT_TRUE(f.WxPanelDatenhandling->IsShown());

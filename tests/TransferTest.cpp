@@ -10,6 +10,7 @@
 #include "../pager/Transfers.h"
 #include "simpager.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -372,6 +373,9 @@ TEST_F(PcToPagerTransfer, WholeRunWritesRecordsThenSettings)
     f.WxCheckBoxGruppenmodus->SetValue(true);
     SignalFlags = 8;
     RemoteDeleteBit2 = 1;
+    // The watchdog's probe between two requests would read any report too;
+    // kept away, only the run's own reads meet the pager's second report.
+    f.ConnectionWatchTimer->Stop();
 
     Click(f.WxButtonPcPager);
 
@@ -393,6 +397,14 @@ TEST_F(PcToPagerTransfer, WholeRunWritesRecordsThenSettings)
         EXPECT_EQ(p.stations[i].text, "") << i;
         EXPECT_EQ(p.stations[i].address[0], 0) << i;
     }
+    // The second report that the pager sends after taking the remote-deletion
+    // text is read before the next request, not taken as its reply or drained.
+    const std::vector<std::string>& traffic = simpager::traffic();
+    const auto text = std::find(traffic.begin(), traffic.end(), "-> >Setze Text_Fernloeschung:Weg damit");
+    ASSERT_NE(text, traffic.end());
+    EXPECT_EQ(std::vector<std::string>(text + 1, traffic.end()),
+              (std::vector<std::string>{"<- Setze Text_Fernloeschung uebernommen", "<- Text_Fernloeschung: Weg damit\r",
+                                        "-> Poll!", "-> >Setze Adresstext:Bar!", "<- Setze Adresstext uebernommen"}));
     EXPECT_EQ(p.groups[15].text, "Ruf 15");
     EXPECT_EQ(p.pagerName, "Bar!");
     EXPECT_EQ(p.remoteDeleteMode, 5);
@@ -448,19 +460,23 @@ TEST_F(PcToPagerTransfer, FailedGroupCallLetsTheOthersBeSent)
     RavenikFrm& f = Connect("Pager V1.1");
     for (int k = 0; k < 16; ++k)
         StoreText(GroupCallTable[k].text, "Ruf " + std::to_string(k));
-    f.TablesToControls();
-    simpager::setReply(">Se-Kueche:4 ", "Pos:4 Fehler");
-    Click(f.WxButtonPcPager);
+    for (const char* reply : {"Pos:4 Fehler", "Se-Kueche uebernommen"}) {
+        SCOPED_TRACE(reply);
+        NextRun();
+        f.TablesToControls();
+        simpager::setReply(">Se-Kueche:4 ", reply);
+        Click(f.WxButtonPcPager);
 
-    const std::vector<std::string> sent = Sent(32);
-    ASSERT_EQ(sent.size(), 16u);
-    EXPECT_EQ(sent.back().rfind(">Se-Kueche:15 ", 0), 0u);
-    EXPECT_EQ(simpager::pager().groups[3].text, "Ruf 3");
-    EXPECT_EQ(simpager::pager().groups[4].text, "Station 5");
-    EXPECT_EQ(simpager::pager().groups[15].text, "Ruf 15");
-    EXPECT_EQ(Captions(), std::vector<wxString>{"Fehler"});
-    EXPECT_EQ(gaugeAtBoxes, std::vector<int>{48});
-    EXPECT_EQ(f.WxGaugeDaten->GetValue(), 0);
+        const std::vector<std::string> sent = Sent(32);
+        ASSERT_EQ(sent.size(), 16u);
+        EXPECT_EQ(sent.back().rfind(">Se-Kueche:15 ", 0), 0u);
+        EXPECT_EQ(simpager::pager().groups[3].text, "Ruf 3");
+        EXPECT_EQ(simpager::pager().groups[4].text, "Station 5");
+        EXPECT_EQ(simpager::pager().groups[15].text, "Ruf 15");
+        EXPECT_EQ(Captions(), std::vector<wxString>{"Fehler"});
+        EXPECT_EQ(gaugeAtBoxes, std::vector<int>{48});
+        EXPECT_EQ(f.WxGaugeDaten->GetValue(), 0);
+    }
 }
 
 TEST_F(PcToPagerTransfer, SettingsStepsStopOrGoOn)
@@ -474,7 +490,9 @@ TEST_F(PcToPagerTransfer, SettingsStepsStopOrGoOn)
         std::vector<wxString> captions;
     } cases[] = {
         {">Setze Debug", "Debug gestoert", 1, false, {"Fehler"}},
+        {">Setze Debug", "Setze uebernommen", 1, false, {"Fehler"}},  // taken, but not its name
         {">Setze E_Vibration", "E_Vibration:012", 2, false, {"Fehler"}},
+        {">Setze E_Vibration", "Setze uebernommen", 2, false, {"Fehler"}},
         {">Setze Modus_Fernloeschung", "uebernommen", 3, false, {"Fehler"}},
         // Only the configuration step tells its failure at once and goes on.
         {">Setze Konfiguration", "uebernommen", 6, true, {"Fehler", "Erfolg"}},
