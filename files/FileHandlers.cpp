@@ -5,6 +5,7 @@
 #include "../mainwindow/RavenikFrm.h"
 #include "../mainwindow/TextLimit.h"
 #include "../pager/Transfers.h"
+#include "FileChoice.h"
 #include "PagFile.h"
 
 #include <wx/filedlg.h>
@@ -39,7 +40,8 @@ void RavenikFrm::OnSaveFileClick(wxCommandEvent&)
     if (TransferRunning())
         return;
     ControlsToTables();
-    if (SaveFileDialog->ShowModal() != wxID_OK)
+    const wxString path = ChooseFile(*SaveFileDialog);
+    if (path.empty())
         return;
 
     PagSettings settings = PagSettingsOfTheModel();
@@ -53,7 +55,7 @@ void RavenikFrm::OnSaveFileClick(wxCommandEvent&)
     settings.groupMode = WxCheckBoxGruppenmodus->GetValue();
 
     // The user must not believe a configuration saved that is not.
-    if (!WriteWholeFile(SaveFileDialog->GetPath(),
+    if (!WriteWholeFile(path,
                         PagFileBytes(settings, StationTable, StationCount, GroupCallTable)))
         ShowFileError(this, wxGetTranslation("Die Datei konnte nicht gespeichert werden."));
 }
@@ -62,9 +64,10 @@ void RavenikFrm::OnOpenFileClick(wxCommandEvent&)
 {
     if (TransferRunning())
         return;
-    if (OpenFileDialog->ShowModal() != wxID_OK)
+    const wxString path = ChooseFile(*OpenFileDialog);
+    if (path.empty())
         return;
-    std::FILE* file = wxFopen(OpenFileDialog->GetPath(), "rb");
+    std::FILE* file = wxFopen(path, "rb");
     if (!file) {
         ShowFileError(this, wxGetTranslation(wxString::FromUTF8("Die Datei konnte nicht geöffnet werden.")));
         return;

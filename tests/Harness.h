@@ -11,18 +11,25 @@
 #include <wx/wx.h>
 
 class RavenikFrm;
+class wxFileDialog;
 
 struct RecordedBox {
     wxString message;
     wxString caption;
 };
 
-// Every modal box and file dialog the program shows goes through here.
+// Every modal box the program shows, and every file it asks the user for,
+// goes through here.
 namespace Boxes {
 const std::vector<RecordedBox>& Shown();
 void Clear();
-// The path that the next file dialogs answer with; empty answers "Cancel".
+// The path that the next file choices answer with; empty answers "Cancel".
+// No GTK chooser is shown: the answer replaces the program's ChooseFile.
 void AnswerFileDialogsWith(const wxString& path);
+// The dialogs the file handlers asked ChooseFile with, in order.
+const std::vector<const wxFileDialog*>& AskedFileDialogs();
+// File dialogs that were really shown modally (each answered "Cancel").
+const std::vector<const wxFileDialog*>& ShownFileDialogs();
 // Runs while a box is open, as the nested event loop would let things happen.
 void WhileOpen(std::function<void()> action);
 }
