@@ -117,6 +117,23 @@ void RunEventLoopFor(int milliseconds)
     WaitUntil([] { return false; }, milliseconds);
 }
 
+TimerWatch::TimerWatch(wxTimer* timer, std::function<void()> beforeEachTick)
+    : timer(timer), beforeEachTick(std::move(beforeEachTick))
+{
+    // Handlers bound at run time come before the window's event table.
+    timer->GetOwner()->Bind(wxEVT_TIMER, &TimerWatch::OnTick, this, timer->GetId());
+}
+
+TimerWatch::~TimerWatch() { timer->GetOwner()->Unbind(wxEVT_TIMER, &TimerWatch::OnTick, this, timer->GetId()); }
+
+void TimerWatch::OnTick(wxTimerEvent& event)
+{
+    ++ticks;
+    if (beforeEachTick)
+        beforeEachTick();
+    event.Skip();  // on to the window's own handler
+}
+
 void Click(wxButton* button)
 {
     if (Usable(button))
@@ -191,7 +208,7 @@ RavenikFrm& ConnectedWindow::Connect(const char* model)
 {
     simpager::pager().modelText = model;
     Open();
-    EXPECT_TRUE(WaitUntil([] { return StartupPending == 0; }, 2000));
+    EXPECT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline));
     simpager::clearReplies();
     Boxes::Clear();
     return *frame;

@@ -39,6 +39,30 @@ bool WaitUntil(const std::function<bool()>& condition, int milliseconds);
 // Lets timers and pending events run for a while.
 void RunEventLoopFor(int milliseconds);
 
+// The deadline for anything the program does by itself: far above its own
+// longest wait (3 s for a reply) and the 11 s of learn mode, so that only a
+// program that never gets there runs into it, however busy the machine is.
+constexpr int LongDeadline = 60000;
+
+// Sees each tick of one of the window's timers before the window's own
+// handler does, for as long as it lives. Counting ticks measures time in the
+// program's own steps rather than in milliseconds a loaded machine may not give.
+class TimerWatch
+{
+public:
+    explicit TimerWatch(wxTimer* timer, std::function<void()> beforeEachTick = nullptr);
+    ~TimerWatch();
+    TimerWatch(const TimerWatch&) = delete;
+    TimerWatch& operator=(const TimerWatch&) = delete;
+    int Ticks() const { return ticks; }
+
+private:
+    void OnTick(wxTimerEvent& event);
+    wxTimer* timer;
+    std::function<void()> beforeEachTick;
+    int ticks = 0;
+};
+
 // The user's own input. Each fails the test when the control could not take
 // it (hidden or disabled), since a user could not have done it either.
 void Click(wxButton* button);

@@ -136,23 +136,24 @@ TEST_F(LinkWithPager, EachFailedRequestEndsDisconnectedAndSearching)
         const char* name;
         std::function<void()> fault;
         const char* firstBox;
+        int reads;  // a failed write waits for no reply
     } cases[] = {
-        {"poll write fails", [] { simpager::failPollWrites(1); }, PagerSilent},
-        {"command write fails", [] { simpager::failCommandWrites(1); }, TransferFailed},
-        {"no reply", [] { simpager::setSilent(true); }, TransferFailed},
+        {"poll write fails", [] { simpager::failPollWrites(1); }, PagerSilent, 0},
+        {"command write fails", [] { simpager::failCommandWrites(1); }, TransferFailed, 1},
+        {"no reply", [] { simpager::setSilent(true); }, TransferFailed, 1 + 1500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CloseWindow();
         SetUp();
         c.fault();
+        const int reads = simpager::readCount();
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(frame->SendCommand(">List Debug"), 0);
-        const auto took = std::chrono::steady_clock::now() - start;
-        if (std::string(c.name) == "no reply")
-            EXPECT_GE(took, std::chrono::milliseconds(3000));
-        else
-            EXPECT_LT(took, std::chrono::milliseconds(1000));
+        EXPECT_EQ(simpager::readCount() - reads, c.reads);
+        if (c.reads > 1) {
+            EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+        }
         EXPECT_FALSE(simpager::handleOpen());
         ExpectDisconnected(*frame, true);
         EXPECT_EQ(frame->DeviceSearchTimer->GetInterval(), 100);
@@ -185,11 +186,11 @@ TEST_F(LinkWithPager, TransmitLogGrowsForEveryRequestReceiveLogOnlyForReplies)
 
 TEST_F(LinkWithPager, UnpluggedPagerIsNoticedByTheWatchdog)
 {
-    RunEventLoopFor(200);  // let the first after-connect shot run
+    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline));
+    TimerWatch watchdog(frame->ConnectionWatchTimer);
     simpager::unplug();
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(WaitUntil([] { return DeviceHandle == nullptr; }, 1500));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    ASSERT_TRUE(WaitUntil([] { return DeviceHandle == nullptr; }, LongDeadline));
+    EXPECT_EQ(watchdog.Ticks(), 1);  // its very next probe
     ExpectDisconnected(*frame, true);
     EXPECT_FALSE(frame->WxCheckBoxFLSenden->IsShown());
     EXPECT_FALSE(frame->WxChoiceSummer->IsShown());
@@ -198,13 +199,14 @@ TEST_F(LinkWithPager, UnpluggedPagerIsNoticedByTheWatchdog)
 
 TEST_F(LinkWithPager, WatchdogLeavesARequestInFlightAlone)
 {
-    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, 1000));
+    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline));
+    TimerWatch watchdog(frame->ConnectionWatchTimer);
     Busy = 1;
     const int reads = simpager::readCount();
-    RunEventLoopFor(700);
+    ASSERT_TRUE(WaitUntil([&] { return watchdog.Ticks() == 2; }, LongDeadline));
     EXPECT_EQ(simpager::readCount(), reads);
     Busy = 0;
-    ASSERT_TRUE(WaitUntil([&] { return simpager::readCount() > reads; }, 1500));
+    ASSERT_TRUE(WaitUntil([&] { return simpager::readCount() > reads; }, LongDeadline));
     EXPECT_NE(DeviceHandle, nullptr);
 }
 
@@ -237,7 +239,7 @@ TEST_F(ConnectionLifeCycle, StartWithPagerOpensAdaptedAndClearsTheLogs)
     EXPECT_FALSE(f.DeviceSearchTimer->IsRunning());
     EXPECT_FALSE(f.WxButtonPagerPc->IsEnabled());  // only after the repeater check
 
-    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, 1000));
+    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline));
     EXPECT_TRUE(f.WxButtonPagerPc->IsEnabled());
     EXPECT_TRUE(f.WxButtonSpeichern->IsEnabled());
     EXPECT_TRUE(f.WxGaugeDaten->IsEnabled());
@@ -256,8 +258,9 @@ TEST_F(ConnectionLifeCycle, ListedPagerThatCannotBeOpenedIsNoPager)
     EXPECT_FALSE(f.WxEditPagername->IsEnabled());
     EXPECT_FALSE(f.WxRadioButton33B48->IsShown());
     const int opens = simpager::openCount();
-    RunEventLoopFor(450);
-    EXPECT_GE(simpager::openCount(), opens + 2);  // retried every 100 ms, without a message
+    TimerWatch search(f.DeviceSearchTimer);
+    ASSERT_TRUE(WaitUntil([&] { return search.Ticks() >= 3; }, LongDeadline));
+    EXPECT_EQ(simpager::openCount(), opens + search.Ticks());  // retried on every tick, without a message
     EXPECT_EQ(f.WxRadioButtonVerbindung->GetLabel(), "nicht verbunden");
     EXPECT_TRUE(f.DeviceSearchTimer->IsRunning());
     EXPECT_TRUE(Boxes::Shown().empty());
@@ -269,13 +272,23 @@ TEST_F(ConnectionLifeCycle, PagerPluggedInWhileSearchingIsConnectedAndTheClockSw
     simpager::pager().hasRepeater = true;
     RavenikFrm& f = Open();
     const int enumerations = simpager::enumerateCount();
-    RunEventLoopFor(350);
-    EXPECT_GE(simpager::enumerateCount(), enumerations + 2);
+    TimerWatch search(f.DeviceSearchTimer);
+    ASSERT_TRUE(WaitUntil([&] { return search.Ticks() >= 2; }, LongDeadline));
+    EXPECT_EQ(simpager::enumerateCount(), enumerations + search.Ticks());
     EXPECT_EQ(f.WxRadioButtonVerbindung->GetLabel(), "nicht verbunden");
 
+    // What the connection had sent when the first after-connect shot came.
+    int identificationsBeforeShot = -1;
+    int settingsBeforeShot = -1;
+    TimerWatch shots(f.AfterConnectTimer, [&] {
+        if (identificationsBeforeShot < 0) {
+            identificationsBeforeShot = Count(simpager::commands(), ">@");
+            settingsBeforeShot = Count(simpager::commands(), ">List Debug");
+        }
+    });
     const int opens = simpager::openCount();
     simpager::setAttached(true);
-    ASSERT_TRUE(WaitUntil([] { return Connected == 1; }, 1000));
+    ASSERT_TRUE(WaitUntil([] { return Connected == 1; }, LongDeadline));
     EXPECT_EQ(simpager::openCount(), opens + 1);  // the very next search tick opened it
     EXPECT_EQ(f.WxRadioButtonVerbindung->GetLabel(), "Verbindung hergestellt");
     EXPECT_FALSE(f.DeviceSearchTimer->IsRunning());
@@ -284,9 +297,9 @@ TEST_F(ConnectionLifeCycle, PagerPluggedInWhileSearchingIsConnectedAndTheClockSw
                                                         f.WxButtonPcPager, f.WxButtonOeffnen, f.WxGaugeDaten})
         EXPECT_TRUE(c->IsEnabled()) << c->GetName();
     // Identification and the settings ran at once, and again on the first shot.
-    EXPECT_EQ(Count(simpager::commands(), ">@"), 1);
-    EXPECT_EQ(Count(simpager::commands(), ">List Debug"), 1);
-    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, 1500));
+    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline));
+    EXPECT_EQ(identificationsBeforeShot, 1);
+    EXPECT_EQ(settingsBeforeShot, 1);
     EXPECT_EQ(Count(simpager::commands(), ">@"), 2);
     EXPECT_EQ(Count(simpager::commands(), ">List Debug"), 2);
     EXPECT_EQ(Count(simpager::commands(), ">Lese Repeaterstatus"), 3);
@@ -296,11 +309,13 @@ TEST_F(ConnectionLifeCycle, PagerPluggedInWhileSearchingIsConnectedAndTheClockSw
     EXPECT_TRUE(f.WxButtonSysRep->IsShown());
     EXPECT_FALSE(f.WxPanelDatenhandling->IsShown());
     EXPECT_EQ(f.WxStaticTextRep->GetLabel(), "12:34");
+    EXPECT_TRUE(f.AfterConnectTimer->IsRunning());
+    EXPECT_TRUE(f.AfterConnectTimer->IsOneShot());
+    EXPECT_EQ(f.AfterConnectTimer->GetInterval(), 5000);
     const auto shotDone = std::chrono::steady_clock::now();
-    ASSERT_TRUE(WaitUntil([&] { return f.WxPanelDatenhandling->IsShown(); }, 7000));
-    const auto swapAfter = std::chrono::steady_clock::now() - shotDone;
-    EXPECT_GE(swapAfter, std::chrono::milliseconds(4800));
-    EXPECT_LE(swapAfter, std::chrono::milliseconds(7000));
+    ASSERT_TRUE(WaitUntil([&] { return f.WxPanelDatenhandling->IsShown(); }, LongDeadline));
+    EXPECT_GE(std::chrono::steady_clock::now() - shotDone, std::chrono::milliseconds(4800));
+    EXPECT_EQ(shots.Ticks(), 2);
     EXPECT_FALSE(f.WxPanelRepeater->IsShown());
     EXPECT_FALSE(f.WxButtonSysRep->IsShown());
     EXPECT_TRUE(f.WxButtonPagerPc->IsShown());
@@ -313,7 +328,7 @@ TEST_F(ConnectionLifeCycle, BootloaderDisconnectsWithoutSearchingUntilTheNextReq
     BootloaderOption = 1;
     simpager::pager().remoteDeleteMode = 3;
     RavenikFrm& f = Open();
-    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, 1000));
+    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline));
     ASSERT_TRUE(f.WxCheckBoxFLSenden->IsShown());
 
     Click(f.WxButtonBootloader);
@@ -321,7 +336,11 @@ TEST_F(ConnectionLifeCycle, BootloaderDisconnectsWithoutSearchingUntilTheNextReq
     ExpectDisconnected(f, false);
     EXPECT_TRUE(f.WxCheckBoxFLSenden->IsShown());  // left as it was
     EXPECT_TRUE(Boxes::Shown().empty());
-    RunEventLoopFor(300);
+    {
+        // Long enough for several search ticks, had a search been started.
+        TimerWatch watchdog(f.ConnectionWatchTimer);
+        ASSERT_TRUE(WaitUntil([&] { return watchdog.Ticks() >= 2; }, LongDeadline));
+    }
     EXPECT_EQ(Connected, 1);  // no failure cleared it, and no search runs
     EXPECT_FALSE(f.DeviceSearchTimer->IsRunning());
 

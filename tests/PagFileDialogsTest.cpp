@@ -46,7 +46,7 @@ protected:
     {
         simpager::pager().modelText = model;
         Open();
-        EXPECT_TRUE(WaitUntil([this] { return StartupPending == 0 && frame->WxButtonOeffnen->IsEnabled(); }, 3000));
+        EXPECT_TRUE(WaitUntil([this] { return StartupPending == 0 && frame->WxButtonOeffnen->IsEnabled(); }, LongDeadline));
         Boxes::Clear();
         return *frame;
     }

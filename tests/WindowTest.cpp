@@ -390,7 +390,7 @@ TEST_F(BootloaderOptionWindow, ClosingWithoutPagerTouchesNoDeviceAndStopsTheTime
     frame = nullptr;
     const int opens = simpager::openCount();
     wxTheApp->ProcessPendingEvents();
-    EXPECT_TRUE(WaitUntil([] { return wxTopLevelWindows.empty(); }, 2000));
+    EXPECT_TRUE(WaitUntil([] { return wxTopLevelWindows.empty(); }, LongDeadline));
     RunEventLoopFor(300);  // a late tick would reach a destroyed window here
     EXPECT_EQ(simpager::openCount(), opens);
 }
