@@ -277,13 +277,24 @@ TEST_F(ConnectionLifeCycle, PagerPluggedInWhileSearchingIsConnectedAndTheClockSw
     EXPECT_EQ(simpager::enumerateCount(), enumerations + search.Ticks());
     EXPECT_EQ(f.WxRadioButtonVerbindung->GetLabel(), "nicht verbunden");
 
-    // What the connection had sent when the first after-connect shot came.
+    // What the connection had sent when the first after-connect shot came,
+    // and how the window stood when the second one came.
     int identificationsBeforeShot = -1;
     int settingsBeforeShot = -1;
+    std::chrono::steady_clock::time_point firstShot;
+    bool clockShown = false;
+    bool dataHandlingShown = true;
+    wxString clock;
+    int shot = 0;
     TimerWatch shots(f.AfterConnectTimer, [&] {
-        if (identificationsBeforeShot < 0) {
+        if (++shot == 1) {
+            firstShot = std::chrono::steady_clock::now();
             identificationsBeforeShot = Count(simpager::commands(), ">@");
             settingsBeforeShot = Count(simpager::commands(), ">List Debug");
+        } else {
+            clockShown = f.WxPanelRepeater->IsShown() && f.WxButtonSysRep->IsShown();
+            dataHandlingShown = f.WxPanelDatenhandling->IsShown();
+            clock = f.WxStaticTextRep->GetLabel();
         }
     });
     const int opens = simpager::openCount();
@@ -303,19 +314,18 @@ TEST_F(ConnectionLifeCycle, PagerPluggedInWhileSearchingIsConnectedAndTheClockSw
     EXPECT_EQ(Count(simpager::commands(), ">@"), 2);
     EXPECT_EQ(Count(simpager::commands(), ">List Debug"), 2);
     EXPECT_EQ(Count(simpager::commands(), ">Lese Repeaterstatus"), 3);
-
-    // The repeater answered: its clock stands where the data handling was.
-    EXPECT_TRUE(f.WxPanelRepeater->IsShown());
-    EXPECT_TRUE(f.WxButtonSysRep->IsShown());
-    EXPECT_FALSE(f.WxPanelDatenhandling->IsShown());
-    EXPECT_EQ(f.WxStaticTextRep->GetLabel(), "12:34");
-    EXPECT_TRUE(f.AfterConnectTimer->IsRunning());
     EXPECT_TRUE(f.AfterConnectTimer->IsOneShot());
     EXPECT_EQ(f.AfterConnectTimer->GetInterval(), 5000);
-    const auto shotDone = std::chrono::steady_clock::now();
+
+    // The repeater answered: its clock stood where the data handling was
+    // until the second shot swapped them back.
     ASSERT_TRUE(WaitUntil([&] { return f.WxPanelDatenhandling->IsShown(); }, LongDeadline));
-    EXPECT_GE(std::chrono::steady_clock::now() - shotDone, std::chrono::milliseconds(4800));
     EXPECT_EQ(shots.Ticks(), 2);
+    EXPECT_TRUE(clockShown);
+    EXPECT_FALSE(dataHandlingShown);
+    EXPECT_EQ(clock, "12:34");
+    // Armed at the end of the first shot: never sooner than 5 s after it began.
+    EXPECT_GE(std::chrono::steady_clock::now() - firstShot, std::chrono::milliseconds(5000));
     EXPECT_FALSE(f.WxPanelRepeater->IsShown());
     EXPECT_FALSE(f.WxButtonSysRep->IsShown());
     EXPECT_TRUE(f.WxButtonPagerPc->IsShown());
