@@ -6,6 +6,7 @@
 #include "../mainwindow/TextLimit.h"
 #include "../mainwindow/Waits.h"
 #include "../pager/Transfers.h"
+#include "FileChoice.h"
 #include "PagFile.h"
 #include "ReplaceFile.h"
 
@@ -27,8 +28,8 @@ void RavenikFrm::OnSaveFileClick(wxCommandEvent&)
     if (TransferRunning())
         return;
     ControlsToTables();
-    // A window closed while the dialog was open writes nothing.
-    if (ShowModalWait(*SaveFileDialog) != wxID_OK || WindowClosing())
+    const wxString path = AskForFile(*SaveFileDialog);
+    if (path.empty())
         return;
 
     PagSettings settings = PagSettingsOfTheModel();
@@ -43,7 +44,7 @@ void RavenikFrm::OnSaveFileClick(wxCommandEvent&)
 
     // The user must not believe a configuration saved that is not; and a
     // save that fails must not cost the configuration saved before.
-    if (!ReplaceFileContents(std::string(SaveFileDialog->GetPath().fn_str()),
+    if (!ReplaceFileContents(std::string(path.fn_str()),
                              PagFileBytes(settings, StationTable, StationCount, GroupCallTable)))
         ShowFileError(this, wxGetTranslation("Die Datei konnte nicht gespeichert werden."));
 }
@@ -52,9 +53,10 @@ void RavenikFrm::OnOpenFileClick(wxCommandEvent&)
 {
     if (TransferRunning())
         return;
-    if (ShowModalWait(*OpenFileDialog) != wxID_OK || WindowClosing())
+    const wxString path = AskForFile(*OpenFileDialog);
+    if (path.empty())
         return;
-    std::FILE* file = wxFopen(OpenFileDialog->GetPath(), "rb");
+    std::FILE* file = wxFopen(path, "rb");
     if (!file) {
         ShowFileError(this, wxGetTranslation(wxString::FromUTF8("Die Datei konnte nicht geöffnet werden.")));
         return;

@@ -35,23 +35,27 @@ bool WindowClosing()
     return Closing;
 }
 
-bool GiveWay()
+bool WaitIn(const std::function<void()>& modalStep)
 {
     if (Closing)
         return false;
     {
         Wait wait;
-        wxYield();
+        modalStep();
     }
     return !Closing;
 }
 
+bool GiveWay()
+{
+    return WaitIn([] { wxYield(); });
+}
+
 int ShowModalWait(wxDialog& dialog)
 {
-    if (Closing)
-        return wxID_CANCEL;
-    Wait wait;
-    return dialog.ShowModal();
+    int result = wxID_CANCEL;
+    WaitIn([&] { result = dialog.ShowModal(); });
+    return result;
 }
 
 void ShowMessageBox(wxWindow* parent, const wxString& message, const wxString& caption)

@@ -11,6 +11,8 @@
 // wait returns at once when the window is closing.
 #pragma once
 
+#include <functional>
+
 #include <wx/string.h>
 
 class wxDialog;
@@ -22,6 +24,11 @@ bool WindowClosing();
 // Lets pending events run (wxYield). False when the window is closing, before
 // or after: the caller stops at once.
 bool GiveWay();
+
+// Runs a modal step with an event loop of its own (a file choice) as one
+// wait. False, without running it, when the window is closing, and false when
+// it was closed during the step: the caller stops at once.
+bool WaitIn(const std::function<void()>& modalStep);
 
 // Shows a box or file dialog modally and returns its result; wxID_CANCEL at
 // once, without showing it, when the window is closing.

@@ -63,7 +63,7 @@ protected:
     {
         ASSERT_TRUE(closed) << "the close never came";
         frame = nullptr;
-        EXPECT_TRUE(WaitUntil([] { return wxTopLevelWindows.empty(); }, 3000)) << "the window is still there";
+        EXPECT_TRUE(WaitUntil([] { return wxTopLevelWindows.empty(); }, LongDeadline)) << "the window is still there";
         const int opens = simpager::openCount();
         RunEventLoopFor(300);   // a search tick or an after-connect shot would show here
         EXPECT_EQ(simpager::openCount(), opens);
@@ -151,7 +151,7 @@ TEST_F(ClosingWindow, WhileABoxIsOpenNothingFollowsIt)
         {"learning without a pager",
          [](RavenikFrm& f) {
              simpager::unplug();
-             ASSERT_TRUE(WaitUntil([] { return DeviceHandle == nullptr; }, 3000));
+             ASSERT_TRUE(WaitUntil([] { return DeviceHandle == nullptr; }, LongDeadline));
              Click(f.LearnButton(1));
          },
          "Es ist kein Pager angeschlossen"},
@@ -193,7 +193,7 @@ TEST_F(ClosingWindow, WhileTheAfterConnectReadingShowsItsBox)
         Open();
         if (fromSearch)
             simpager::setAttached(true);
-        ASSERT_TRUE(WaitUntil([this] { return closed; }, 5000));
+        ASSERT_TRUE(WaitUntil([this] { return closed; }, LongDeadline));
         ASSERT_EQ(Boxes::Shown().size(), 1u);
         EXPECT_EQ(Boxes::Shown()[0].message, wxString::FromUTF8(TransferFailed));
         ExpectEndedCleanly();
@@ -254,7 +254,7 @@ TEST_F(ClosingWindow, PagerThatNeverAnswersKeepsOneErrorBoxOpen)
             deepest = std::max(deepest, ++depth);
             if (depth == 1) {
                 const int opens = simpager::openCount();
-                reconnected = WaitUntil([&] { return simpager::openCount() >= opens + c.reconnections; }, 60000);
+                reconnected = WaitUntil([&] { return simpager::openCount() >= opens + c.reconnections; }, LongDeadline);
             }
             --depth;
         });
@@ -276,7 +276,7 @@ TEST_F(ClosingWindow, PagerThatNeverAnswersKeepsOneErrorBoxOpen)
 
         // Still searching and still telling, one box at a time.
         Boxes::WhileOpen(nullptr);
-        ASSERT_TRUE(WaitUntil([] { return Boxes::Shown().size() >= 2; }, 60000));
+        ASSERT_TRUE(WaitUntil([] { return Boxes::Shown().size() >= 2; }, LongDeadline));
         EXPECT_EQ(deepest, 1);
         StartAgain();
     }

@@ -1,6 +1,7 @@
 #include "Harness.h"
 
 #include "../app/StartupOption.h"
+#include "../files/FileChoice.h"
 #include "../mainwindow/Model.h"
 #include "../mainwindow/RavenikFrm.h"
 #include "../mainwindow/Waits.h"
@@ -18,30 +19,12 @@ namespace {
 
 std::vector<RecordedBox> shownBoxes;
 wxString fileDialogAnswer;
+std::vector<const wxFileDialog*> askedFileDialogs;
+std::vector<const wxFileDialog*> shownFileDialogs;
 std::function<void()> whileOpen;
 
 class AnsweringHook : public wxModalDialogHook
 {
-    wxTimer* answerTimer = nullptr;
-    wxFileDialog* openFileDialog = nullptr;
-
-    int answerTries = 0;
-
-    // GTK changes the chooser's folder asynchronously: keep setting the path
-    // until the dialog reports it, then accept.
-    void AnswerFileDialog()
-    {
-        if (openFileDialog->GetPath() != fileDialogAnswer && ++answerTries < 100) {
-            openFileDialog->SetPath(fileDialogAnswer);
-            answerTimer->StartOnce(20);
-            return;
-        }
-        EXPECT_EQ(openFileDialog->GetPath(), fileDialogAnswer) << "the file dialog did not take the path";
-        if (whileOpen)
-            whileOpen();
-        openFileDialog->EndModal(wxID_OK);
-    }
-
 protected:
     int Enter(wxDialog* dialog) override
     {
@@ -51,24 +34,25 @@ protected:
                 whileOpen();
             return wxID_OK;
         }
+        // The handlers ask ChooseFile, which the tests answer: a file dialog
+        // that gets here is shown by the program's own chooser, and is cancelled.
         if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) {
-            if (fileDialogAnswer.empty())
-                return wxID_CANCEL;
-            // GTK's chooser only takes a path once it is on screen, so the
-            // dialog is shown and answered from inside its own modal loop.
-            if (!answerTimer) {
-                answerTimer = new wxTimer;
-                answerTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { AnswerFileDialog(); });
-            }
-            openFileDialog = files;
-            answerTries = 0;
-            answerTimer->StartOnce(20);
-            return wxID_NONE;
+            shownFileDialogs.push_back(files);
+            return wxID_CANCEL;
         }
         ADD_FAILURE() << "an unexpected modal dialog was shown: " << dialog->GetTitle();
         return wxID_CANCEL;
     }
 };
+
+// Answers the file handlers as the user would through the dialog they show.
+wxString AnswerFileDialog(wxFileDialog& dialog)
+{
+    askedFileDialogs.push_back(&dialog);
+    if (whileOpen)
+        whileOpen();
+    return fileDialogAnswer;
+}
 
 AnsweringHook hook;
 
@@ -108,9 +92,13 @@ void Clear()
 {
     shownBoxes.clear();
     fileDialogAnswer.clear();
+    askedFileDialogs.clear();
+    shownFileDialogs.clear();
     whileOpen = nullptr;
 }
 void AnswerFileDialogsWith(const wxString& path) { fileDialogAnswer = path; }
+const std::vector<const wxFileDialog*>& AskedFileDialogs() { return askedFileDialogs; }
+const std::vector<const wxFileDialog*>& ShownFileDialogs() { return shownFileDialogs; }
 void WhileOpen(std::function<void()> action) { whileOpen = std::move(action); }
 }
 
@@ -130,6 +118,23 @@ bool WaitUntil(const std::function<bool()>& condition, int milliseconds)
 void RunEventLoopFor(int milliseconds)
 {
     WaitUntil([] { return false; }, milliseconds);
+}
+
+TimerWatch::TimerWatch(wxTimer* timer, std::function<void()> beforeEachTick)
+    : timer(timer), beforeEachTick(std::move(beforeEachTick))
+{
+    // Handlers bound at run time come before the window's event table.
+    timer->GetOwner()->Bind(wxEVT_TIMER, &TimerWatch::OnTick, this, timer->GetId());
+}
+
+TimerWatch::~TimerWatch() { timer->GetOwner()->Unbind(wxEVT_TIMER, &TimerWatch::OnTick, this, timer->GetId()); }
+
+void TimerWatch::OnTick(wxTimerEvent& event)
+{
+    ++ticks;
+    if (beforeEachTick)
+        beforeEachTick();
+    event.Skip();  // on to the window's own handler
 }
 
 void Click(wxButton* button)
@@ -207,7 +212,7 @@ RavenikFrm& ConnectedWindow::Connect(const char* model)
 {
     simpager::pager().modelText = model;
     Open();
-    EXPECT_TRUE(WaitUntil([] { return StartupPending == 0; }, 2000));
+    EXPECT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline));
     simpager::clearReplies();
     Boxes::Clear();
     return *frame;
@@ -233,6 +238,7 @@ int main(int argc, char** argv)
     // for a click that never comes.
     delete wxLog::SetActiveTarget(new wxLogStderr);
     hook.Register();
+    ChooseFile = AnswerFileDialog;
     const int result = RUN_ALL_TESTS();
     hook.Unregister();
     wxTheApp->OnExit();

@@ -11,18 +11,25 @@
 #include <wx/wx.h>
 
 class RavenikFrm;
+class wxFileDialog;
 
 struct RecordedBox {
     wxString message;
     wxString caption;
 };
 
-// Every modal box and file dialog the program shows goes through here.
+// Every modal box the program shows, and every file it asks the user for,
+// goes through here.
 namespace Boxes {
 const std::vector<RecordedBox>& Shown();
 void Clear();
-// The path that the next file dialogs answer with; empty answers "Cancel".
+// The path that the next file choices answer with; empty answers "Cancel".
+// No GTK chooser is shown: the answer replaces the program's ChooseFile.
 void AnswerFileDialogsWith(const wxString& path);
+// The dialogs the file handlers asked ChooseFile with, in order.
+const std::vector<const wxFileDialog*>& AskedFileDialogs();
+// File dialogs that were really shown modally (each answered "Cancel").
+const std::vector<const wxFileDialog*>& ShownFileDialogs();
 // Runs while a box or a file dialog is open (a file dialog just before it is
 // answered), as the nested event loop would let things happen.
 void WhileOpen(std::function<void()> action);
@@ -32,6 +39,30 @@ void WhileOpen(std::function<void()> action);
 bool WaitUntil(const std::function<bool()>& condition, int milliseconds);
 // Lets timers and pending events run for a while.
 void RunEventLoopFor(int milliseconds);
+
+// The deadline for anything the program does by itself: far above its own
+// longest wait (3 s for a reply) and the 11 s of learn mode, so that only a
+// program that never gets there runs into it, however busy the machine is.
+constexpr int LongDeadline = 60000;
+
+// Sees each tick of one of the window's timers before the window's own
+// handler does, for as long as it lives. Counting ticks measures time in the
+// program's own steps rather than in milliseconds a loaded machine may not give.
+class TimerWatch
+{
+public:
+    explicit TimerWatch(wxTimer* timer, std::function<void()> beforeEachTick = nullptr);
+    ~TimerWatch();
+    TimerWatch(const TimerWatch&) = delete;
+    TimerWatch& operator=(const TimerWatch&) = delete;
+    int Ticks() const { return ticks; }
+
+private:
+    void OnTick(wxTimerEvent& event);
+    wxTimer* timer;
+    std::function<void()> beforeEachTick;
+    int ticks = 0;
+};
 
 // The user's own input. Each fails the test when the control could not take
 // it (hidden or disabled), since a user could not have done it either.

@@ -235,7 +235,7 @@ TEST_F(LearnMode, AddressGoesToTheClickedRowOfTheSelectedBank)
 
         const wxString received = f.WxRichTextRX->GetValue();
         ASSERT_TRUE(Press(c.address));
-        ASSERT_TRUE(WaitUntil([&] { return !Learning(); }, 3000));
+        ASSERT_TRUE(WaitUntil([&] { return !Learning(); }, LongDeadline));
         EXPECT_EQ(AddressOf(c.station), c.address);
         EXPECT_EQ(FieldText(StationTable[c.station].text), "Tisch");
         EXPECT_EQ(f.StationIdEdit(c.row)->GetValue(), IdText(c.address));
@@ -325,11 +325,11 @@ TEST_F(LearnMode, ExpiresAfterAboutElevenSecondsInRealTime)
     ASSERT_TRUE(Learning());
     Type(f.StationEdit(7), "+neu");
 
-    ASSERT_TRUE(WaitUntil([&] { return f.WxGaugeLernen->GetValue() == 9; }, 4000));
+    ASSERT_TRUE(WaitUntil([&] { return f.WxGaugeLernen->GetValue() == 9; }, LongDeadline));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
     EXPECT_TRUE(f.WxGaugeLernen->IsShown());
 
-    ASSERT_TRUE(WaitUntil([&] { return !f.WxGaugeLernen->IsShown(); }, 25000));
+    ASSERT_TRUE(WaitUntil([&] { return !f.WxGaugeLernen->IsShown(); }, LongDeadline));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(10500));
     EXPECT_EQ(simpager::commands().back(), ">Setze Lernmodus:0");
     EXPECT_EQ(CountOf(">Setze Lernmodus:0"), 1u);
@@ -343,7 +343,7 @@ TEST_F(LearnMode, ExpiresAfterAboutElevenSecondsInRealTime)
     // A press after the end is nobody's: the pager left learn mode.
     EXPECT_FALSE(Press({1, 1, 1, 1, 1}));
     simpager::queueReport("Funkruf empfangen Adresse: 1 1 1 1 1");
-    RunEventLoopFor(300);
+    ASSERT_TRUE(WaitUntil([] { return simpager::pendingReports() == 0; }, LongDeadline));  // the watchdog's probe
     EXPECT_EQ(AddressOf(6), Address{});
 }
 

@@ -142,7 +142,7 @@ TEST_F(LinkWithPager, EachFailedRequestEndsDisconnectedAndSearching)
         const char* name;
         std::function<void()> fault;
         const char* firstBox;
-        int reads;  // the drain's and the reply wait's
+        int reads;  // the drain's and the reply wait's; a failed write waits for no reply
     } cases[] = {
         {"poll write fails", [] { simpager::failPollWrites(1); }, PagerSilent, 0},
         {"command write fails", [] { simpager::failCommandWrites(1); }, TransferFailed, 1},
@@ -161,11 +161,9 @@ TEST_F(LinkWithPager, EachFailedRequestEndsDisconnectedAndSearching)
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(frame->SendCommand(">List Debug"), 0);
         EXPECT_EQ(simpager::readCount() - reads, c.reads);
-        const auto took = std::chrono::steady_clock::now() - start;
-        if (std::string(c.name) == "no reply")
-            EXPECT_GE(took, std::chrono::milliseconds(3000));
-        else
-            EXPECT_LT(took, std::chrono::milliseconds(1000));
+        if (c.reads > 1) {
+            EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+        }
         EXPECT_FALSE(simpager::handleOpen());
         ExpectDisconnected(*frame, true);
         EXPECT_EQ(frame->DeviceSearchTimer->GetInterval(), 100);
@@ -189,9 +187,9 @@ TEST_F(LinkWithPager, EachFailedRequestEndsDisconnectedAndSearching)
         // The search goes on for as long as the pager cannot be opened.
         simpager::setOpenFails(true);
         const int opens = simpager::openCount();
-        EXPECT_TRUE(WaitUntil([&] { return simpager::openCount() >= opens + 3; }, 5000));
+        EXPECT_TRUE(WaitUntil([&] { return simpager::openCount() >= opens + 3; }, LongDeadline));
         simpager::setOpenFails(false);
-        EXPECT_TRUE(WaitUntil([] { return Connected == 1; }, 5000));
+        EXPECT_TRUE(WaitUntil([] { return Connected == 1; }, LongDeadline));
     }
 }
 
@@ -230,31 +228,32 @@ TEST_F(LinkWithPager, TransmitLogGrowsForEveryRequestReceiveLogOnlyForReplies)
 TEST_F(LinkWithPager, UnpluggedPagerIsNoticedByTheWatchdog)
 {
     // The first after-connect shot shows the remote-deletion boxes.
-    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, 2000));
+    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline));
     ASSERT_TRUE(frame->WxCheckBoxFLEmpfangen->IsShown());
+    TimerWatch watchdog(frame->ConnectionWatchTimer);
     simpager::unplug();
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(WaitUntil([] { return DeviceHandle == nullptr; }, 1500));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    ASSERT_TRUE(WaitUntil([] { return DeviceHandle == nullptr; }, LongDeadline));
+    EXPECT_EQ(watchdog.Ticks(), 1);  // its very next probe
     ExpectDisconnected(*frame, true);
     EXPECT_TRUE(Boxes::Shown().empty());
 
     // The search goes on for as long as the pager stays away.
     const int enumerations = simpager::enumerateCount();
-    EXPECT_TRUE(WaitUntil([&] { return simpager::enumerateCount() >= enumerations + 3; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return simpager::enumerateCount() >= enumerations + 3; }, LongDeadline));
     simpager::setAttached(true);
-    EXPECT_TRUE(WaitUntil([] { return Connected == 1; }, 5000));
+    EXPECT_TRUE(WaitUntil([] { return Connected == 1; }, LongDeadline));
 }
 
 TEST_F(LinkWithPager, WatchdogLeavesARequestInFlightAlone)
 {
-    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, 1000));
+    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline));
+    TimerWatch watchdog(frame->ConnectionWatchTimer);
     Busy = 1;
     const int reads = simpager::readCount();
-    RunEventLoopFor(700);
+    ASSERT_TRUE(WaitUntil([&] { return watchdog.Ticks() == 2; }, LongDeadline));
     EXPECT_EQ(simpager::readCount(), reads);
     Busy = 0;
-    ASSERT_TRUE(WaitUntil([&] { return simpager::readCount() > reads; }, 1500));
+    ASSERT_TRUE(WaitUntil([&] { return simpager::readCount() > reads; }, LongDeadline));
     EXPECT_NE(DeviceHandle, nullptr);
 }
 
@@ -288,7 +287,7 @@ TEST_F(ConnectionLifeCycle, StartWithPagerOpensAdaptedAndClearsTheLogs)
     EXPECT_FALSE(f.DeviceSearchTimer->IsRunning());
     EXPECT_FALSE(f.WxButtonPagerPc->IsEnabled());  // only after the repeater check
 
-    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, 1000));
+    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline));
     EXPECT_TRUE(f.WxButtonPagerPc->IsEnabled());
     EXPECT_TRUE(f.WxButtonSpeichern->IsEnabled());
     EXPECT_TRUE(f.WxGaugeDaten->IsEnabled());
@@ -309,8 +308,9 @@ TEST_F(ConnectionLifeCycle, ListedPagerThatCannotBeOpenedIsNoPager)
     EXPECT_FALSE(f.WxEditPagername->IsEnabled());
     EXPECT_FALSE(f.WxRadioButton33B48->IsShown());
     const int opens = simpager::openCount();
-    RunEventLoopFor(450);
-    EXPECT_GE(simpager::openCount(), opens + 2);  // retried every 100 ms, without a message
+    TimerWatch search(f.DeviceSearchTimer);
+    ASSERT_TRUE(WaitUntil([&] { return search.Ticks() >= 3; }, LongDeadline));
+    EXPECT_EQ(simpager::openCount(), opens + search.Ticks());  // retried on every tick, without a message
     EXPECT_EQ(f.WxRadioButtonVerbindung->GetLabel(), "nicht verbunden");
     EXPECT_TRUE(f.DeviceSearchTimer->IsRunning());
     EXPECT_TRUE(Boxes::Shown().empty());
@@ -322,13 +322,34 @@ TEST_F(ConnectionLifeCycle, PagerPluggedInWhileSearchingIsConnectedAndTheClockSw
     simpager::pager().hasRepeater = true;
     RavenikFrm& f = Open();
     const int enumerations = simpager::enumerateCount();
-    RunEventLoopFor(350);
-    EXPECT_GE(simpager::enumerateCount(), enumerations + 2);
+    TimerWatch search(f.DeviceSearchTimer);
+    ASSERT_TRUE(WaitUntil([&] { return search.Ticks() >= 2; }, LongDeadline));
+    EXPECT_EQ(simpager::enumerateCount(), enumerations + search.Ticks());
     EXPECT_EQ(f.WxRadioButtonVerbindung->GetLabel(), "nicht verbunden");
 
+    // What the connection had sent when the first after-connect shot came,
+    // and how the window stood when the second one came.
+    int identificationsBeforeShot = -1;
+    int settingsBeforeShot = -1;
+    std::chrono::steady_clock::time_point firstShot;
+    bool clockShown = false;
+    bool dataHandlingShown = true;
+    wxString clock;
+    int shot = 0;
+    TimerWatch shots(f.AfterConnectTimer, [&] {
+        if (++shot == 1) {
+            firstShot = std::chrono::steady_clock::now();
+            identificationsBeforeShot = Count(simpager::commands(), ">@");
+            settingsBeforeShot = Count(simpager::commands(), ">List Debug");
+        } else {
+            clockShown = f.WxPanelRepeater->IsShown() && f.WxButtonSysRep->IsShown();
+            dataHandlingShown = f.WxPanelDatenhandling->IsShown();
+            clock = f.WxStaticTextRep->GetLabel();
+        }
+    });
     const int opens = simpager::openCount();
     simpager::setAttached(true);
-    ASSERT_TRUE(WaitUntil([] { return Connected == 1; }, 1000));
+    ASSERT_TRUE(WaitUntil([] { return Connected == 1; }, LongDeadline));
     EXPECT_EQ(simpager::openCount(), opens + 1);  // the very next search tick opened it
     EXPECT_EQ(f.WxRadioButtonVerbindung->GetLabel(), "Verbindung hergestellt");
     EXPECT_TRUE(f.WxRadioButtonVerbindung->GetValue());
@@ -339,23 +360,24 @@ TEST_F(ConnectionLifeCycle, PagerPluggedInWhileSearchingIsConnectedAndTheClockSw
                                                         f.WxButtonPcPager, f.WxButtonOeffnen, f.WxGaugeDaten})
         EXPECT_TRUE(c->IsEnabled()) << c->GetName();
     // Identification and the settings ran at once, and again on the first shot.
-    EXPECT_EQ(Count(simpager::commands(), ">@"), 1);
-    EXPECT_EQ(Count(simpager::commands(), ">List Debug"), 1);
-    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, 1500));
+    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline));
+    EXPECT_EQ(identificationsBeforeShot, 1);
+    EXPECT_EQ(settingsBeforeShot, 1);
     EXPECT_EQ(Count(simpager::commands(), ">@"), 2);
     EXPECT_EQ(Count(simpager::commands(), ">List Debug"), 2);
     EXPECT_EQ(Count(simpager::commands(), ">Lese Repeaterstatus"), 3);
+    EXPECT_TRUE(f.AfterConnectTimer->IsOneShot());
+    EXPECT_EQ(f.AfterConnectTimer->GetInterval(), 5000);
 
-    // The repeater answered: its clock stands where the data handling was.
-    EXPECT_TRUE(f.WxPanelRepeater->IsShown());
-    EXPECT_TRUE(f.WxButtonSysRep->IsShown());
-    EXPECT_FALSE(f.WxPanelDatenhandling->IsShown());
-    EXPECT_EQ(f.WxStaticTextRep->GetLabel(), "12:34");
-    const auto shotDone = std::chrono::steady_clock::now();
-    ASSERT_TRUE(WaitUntil([&] { return f.WxPanelDatenhandling->IsShown(); }, 7000));
-    const auto swapAfter = std::chrono::steady_clock::now() - shotDone;
-    EXPECT_GE(swapAfter, std::chrono::milliseconds(4800));
-    EXPECT_LE(swapAfter, std::chrono::milliseconds(7000));
+    // The repeater answered: its clock stood where the data handling was
+    // until the second shot swapped them back.
+    ASSERT_TRUE(WaitUntil([&] { return f.WxPanelDatenhandling->IsShown(); }, LongDeadline));
+    EXPECT_EQ(shots.Ticks(), 2);
+    EXPECT_TRUE(clockShown);
+    EXPECT_FALSE(dataHandlingShown);
+    EXPECT_EQ(clock, "12:34");
+    // Armed at the end of the first shot: never sooner than 5 s after it began.
+    EXPECT_GE(std::chrono::steady_clock::now() - firstShot, std::chrono::milliseconds(5000));
     EXPECT_FALSE(f.WxPanelRepeater->IsShown());
     EXPECT_FALSE(f.WxButtonSysRep->IsShown());
     EXPECT_TRUE(f.WxButtonPagerPc->IsShown());
@@ -370,13 +392,13 @@ TEST_F(ConnectionLifeCycle, OfTwoPagersTheFirstListedIsOpened)
     second.modelText = "Pager V1.1";
     simpager::plugSecondPager(second);
     RavenikFrm& f = Open();
-    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, 2000));
+    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline));
     EXPECT_EQ(ModelCode, 21);
     EXPECT_EQ(f.WxGaugeDaten->GetRange(), 80);
 
     // Once the first is gone, the search opens the other one.
     simpager::unplug();
-    ASSERT_TRUE(WaitUntil([] { return ModelCode == 1 && DeviceHandle != nullptr && StartupPending == 0; }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return ModelCode == 1 && DeviceHandle != nullptr && StartupPending == 0; }, LongDeadline));
     EXPECT_EQ(f.WxGaugeDaten->GetRange(), 48);
     EXPECT_EQ(f.WxRadioButtonVerbindung->GetLabel(), "Verbindung hergestellt");
 }
@@ -386,7 +408,7 @@ TEST_F(ConnectionLifeCycle, BootloaderDisconnectsWithoutSearchingUntilTheNextReq
     BootloaderOption = 1;
     simpager::pager().remoteDeleteMode = 3;
     RavenikFrm& f = Open();
-    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, 1000));
+    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline));
     ASSERT_TRUE(f.WxCheckBoxFLSenden->IsShown());
 
     Click(f.WxButtonBootloader);
@@ -394,7 +416,11 @@ TEST_F(ConnectionLifeCycle, BootloaderDisconnectsWithoutSearchingUntilTheNextReq
     ExpectDisconnected(f, false);
     EXPECT_TRUE(f.WxCheckBoxFLSenden->IsShown());  // left as it was
     EXPECT_TRUE(Boxes::Shown().empty());
-    RunEventLoopFor(300);
+    {
+        // Long enough for several search ticks, had a search been started.
+        TimerWatch watchdog(f.ConnectionWatchTimer);
+        ASSERT_TRUE(WaitUntil([&] { return watchdog.Ticks() >= 2; }, LongDeadline));
+    }
     EXPECT_EQ(Connected, 1);  // no failure cleared it, and no search runs
     EXPECT_FALSE(f.DeviceSearchTimer->IsRunning());
 

@@ -117,7 +117,7 @@ TEST_F(LogPaneTest, PaneThatComesIntoViewShowsItsLinesAndItsEnd)
         const wxString text = pane->GetValue();
 
         way.bring(frame, pane);
-        ASSERT_TRUE(WaitUntil([&] { return !pane->IsWaitingToBeSeen(); }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return !pane->IsWaitingToBeSeen(); }, LongDeadline));
         EXPECT_FALSE(pane->IsFrozen());
         EXPECT_EQ(pane->GetValue(), text);
         EXPECT_EQ(pane->GetNumberOfLines(), ordinary->GetNumberOfLines());  // a paragraph per line

@@ -47,7 +47,7 @@ protected:
     {
         simpager::pager().modelText = model;
         Open();
-        EXPECT_TRUE(WaitUntil([this] { return StartupPending == 0 && frame->WxButtonOeffnen->IsEnabled(); }, 3000));
+        EXPECT_TRUE(WaitUntil([this] { return StartupPending == 0 && frame->WxButtonOeffnen->IsEnabled(); }, LongDeadline));
         Boxes::Clear();
         return *frame;
     }
@@ -64,15 +64,16 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    void Save(const std::string& path)
+    void Save(const std::string& path) { ClickAndChoose(frame->WxButtonSpeichern, frame->SaveFileDialog, path); }
+    void Load(const std::string& path) { ClickAndChoose(frame->WxButtonOeffnen, frame->OpenFileDialog, path); }
+    // The click asks for a file through its own dialog, answered with the path.
+    void ClickAndChoose(wxButton* button, const wxFileDialog* dialog, const std::string& path)
     {
         Boxes::AnswerFileDialogsWith(wxString::FromUTF8(path));
-        Click(frame->WxButtonSpeichern);
-    }
-    void Load(const std::string& path)
-    {
-        Boxes::AnswerFileDialogsWith(wxString::FromUTF8(path));
-        Click(frame->WxButtonOeffnen);
+        const size_t asked = Boxes::AskedFileDialogs().size();
+        Click(button);
+        ASSERT_EQ(Boxes::AskedFileDialogs().size(), asked + 1);
+        EXPECT_EQ(Boxes::AskedFileDialogs().back(), dialog);
     }
     void LoadBytes(const std::string& bytes)
     {

@@ -334,7 +334,7 @@ TEST_F(SingleSettingWindow, FailedRequestKeepsTheNewStateInADisconnectedWindow)
 
         // The search finds the pager again, and its own value replaces the one
         // that never arrived.
-        ASSERT_TRUE(WaitUntil([] { return DeviceHandle != nullptr && StartupPending == 0; }, 2000));
+        ASSERT_TRUE(WaitUntil([] { return DeviceHandle != nullptr && StartupPending == 0; }, LongDeadline));
         EXPECT_EQ(SignalFlags, 0);
         EXPECT_FALSE(f.WxCheckBoxVibrationsmotor->GetValue());
         EXPECT_TRUE(f.WxCheckBoxVibrationsmotor->IsEnabled());
@@ -383,10 +383,10 @@ TEST_F(SingleSettingWindow, AutoUpdateDecidesWhetherTheNextConnectionReadsTheSet
 
     auto reconnectWithName = [&](const char* name) {
         simpager::unplug();
-        ASSERT_TRUE(WaitUntil([] { return DeviceHandle == nullptr; }, 1500));
+        ASSERT_TRUE(WaitUntil([] { return DeviceHandle == nullptr; }, LongDeadline));
         simpager::pager().pagerName = name;
         simpager::setAttached(true);
-        ASSERT_TRUE(WaitUntil([] { return DeviceHandle != nullptr && StartupPending == 0; }, 2000));
+        ASSERT_TRUE(WaitUntil([] { return DeviceHandle != nullptr && StartupPending == 0; }, LongDeadline));
     };
     auto listQueries = [](const Commands& sent) {
         int n = 0;

@@ -49,7 +49,7 @@ protected:
     {
         simpager::pager().modelText = model;
         RavenikFrm& f = Open();
-        EXPECT_TRUE(WaitUntil([] { return StartupPending == 0; }, 2000));
+        EXPECT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline));
         simpager::clearReplies();
         Boxes::Clear();
         gaugeAtBoxes.clear();

@@ -3,6 +3,7 @@
 #include "Harness.h"
 
 #include "../app/StartupOption.h"
+#include "../files/FileChoice.h"
 #include "../mainwindow/Layout.h"
 #include "../mainwindow/Model.h"
 #include "../mainwindow/RavenikFrm.h"
@@ -456,18 +457,21 @@ TEST_F(BootloaderOptionWindow, ClosingWithoutPagerTouchesNoDeviceAndStopsTheTime
     frame = nullptr;
     const int opens = simpager::openCount();
     wxTheApp->ProcessPendingEvents();
-    EXPECT_TRUE(WaitUntil([] { return wxTopLevelWindows.empty(); }, 2000));
+    EXPECT_TRUE(WaitUntil([] { return wxTopLevelWindows.empty(); }, LongDeadline));
     RunEventLoopFor(300);  // a late tick would reach a destroyed window here
     EXPECT_EQ(simpager::openCount(), opens);
 }
 
-// The harness answers the window's own file dialogs without showing them.
-TEST_F(NoPagerWindow, FileDialogsAreAnsweredWithTheGivenPath)
+// Unless the tests answer, the handlers' file choice shows the window's own
+// dialog modally; a cancelled dialog gives no path.
+TEST_F(NoPagerWindow, FileChoiceShowsTheDialogAndCancelGivesNoPath)
 {
-    EXPECT_EQ(frame->OpenFileDialog->ShowModal(), wxID_CANCEL);
-    Boxes::AnswerFileDialogsWith("/tmp/ravenik-test.pag");
-    ASSERT_EQ(frame->SaveFileDialog->ShowModal(), wxID_OK);
-    EXPECT_EQ(frame->SaveFileDialog->GetPath(), "/tmp/ravenik-test.pag");
+    for (wxFileDialog* dialog : {frame->OpenFileDialog, frame->SaveFileDialog}) {
+        EXPECT_EQ(ChooseFileModally(*dialog), "");
+        ASSERT_FALSE(Boxes::ShownFileDialogs().empty());
+        EXPECT_EQ(Boxes::ShownFileDialogs().back(), dialog);
+    }
+    EXPECT_EQ(Boxes::ShownFileDialogs().size(), 2u);
     EXPECT_EQ(frame->SaveFileDialog->GetWildcard(), "*.pag");
     EXPECT_EQ(frame->OpenFileDialog->GetMessage(), U8("Datei öffnen"));
 }
