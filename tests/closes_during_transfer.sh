@@ -37,7 +37,12 @@ stations_sent() { grep -c '^>Setze:' "$trace"; }
 a_few_stations_sent() { [ "$(stations_sent)" -ge 3 ]; }
 ended() { ! kill -0 $pid 2>/dev/null; }
 
-SIMPAGER_TRACE="$trace" LD_PRELOAD="$preload" "$program" &
+# A program built with AddressSanitizer needs its runtime loaded before
+# anything that is preloaded.
+asan=$(ldd "$program" | awk '/libasan/ { print $3 }')
+# No desktop session under Xvfb: GTK is kept from looking for its
+# accessibility bus, as in the window tests.
+NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory SIMPAGER_TRACE="$trace" LD_PRELOAD="${asan:+$asan }$preload" "$program" &
 pid=$!
 
 # The data-handling buttons are enabled at the end of the repeater check
