@@ -103,10 +103,21 @@ bool FillTemporaryFile(int fd, const std::string& bytes, bool replacing, const s
                        const FileReplaceCalls& calls)
 {
     if (replacing) {
-        // Owner and group only where the user may set them; the mode after
-        // them, since a change of owner clears the set-id bits.
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM)
+        // Owner and group only where the user may set them, and the group
+        // alone where the owner cannot be given back: others who share the
+        // file through its group keep their access. The mode after them,
+        // since a change of owner clears the set-id bits.
+        struct stat created {};
+        if (::fstat(fd, &created) != 0)
             return false;
+        if ((created.st_uid != old.st_uid || created.st_gid != old.st_gid) &&
+            ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            if (errno != EPERM)
+                return false;
+            if (created.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0 &&
+                errno != EPERM)
+                return false;
+        }
         if (::fchmod(fd, old.st_mode & 07777) != 0)
             return false;
     }
@@ -141,6 +152,11 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes, cons
     if (!FollowLinks(target, exists, old))
         return false;
     if (exists && !S_ISREG(old.st_mode))
+        return false;
+    // A file the user may not write stays as it is, as it would if it were
+    // written in place; the rename needs only the folder's permission and
+    // would replace a file its owner has made read-only.
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
         return false;
 
     // Readable by nobody else until it has the old file's permissions; a new

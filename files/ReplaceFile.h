@@ -22,7 +22,8 @@ FileReplaceCalls SystemFileCalls();
 // replaced and the link stays as it is. An existing file keeps its permission
 // bits, and its owner and group where the user may set them; a new file gets
 // what a plain create gives under the umask. Only a regular file or a name
-// that does not exist yet is replaced: a folder, a device or a pipe is not.
+// that does not exist yet is replaced: a folder, a device or a pipe is not,
+// nor a file the user may not write.
 // False on any failure; the old file is then untouched and no temporary file
 // is left behind.
 bool ReplaceFileContents(const std::string& path, const std::string& bytes,

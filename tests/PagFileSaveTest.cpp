@@ -2,9 +2,12 @@
 // and what a save keeps of the file it replaces.
 #include "../files/PagFile.h"
 #include "../files/ReplaceFile.h"
+#include "Harness.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +15,10 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -105,6 +111,43 @@ std::string NewFile()
     StationRecord stations[StationTableSize] = {};
     GroupCallRecord groups[GroupCallTableSize] = {};
     return PagFileBytes(PagSettings(), stations, 64, groups);
+}
+
+// A desktop user: not root, so the checks on the file's permissions hold for
+// it, and in one group beside its own.
+constexpr uid_t DesktopUser = 65534;
+constexpr gid_t DesktopGroup = 65534;
+constexpr gid_t SharedGroup = 4242;
+constexpr uid_t OtherUser = 4243;
+
+enum class SaveResult { Saved, Refused, NotRun };
+
+// What the desktop user's save of `path` gives. Root passes every check on
+// permissions, so the save runs in a child process that is that user.
+SaveResult SaveAsDesktopUser(const std::string& path, const std::string& bytes)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return SaveResult::NotRun;
+    if (child == 0) {
+        const gid_t groups[] = {SharedGroup};
+        if (::setgroups(1, groups) != 0 || ::setgid(DesktopGroup) != 0 || ::setuid(DesktopUser) != 0)
+            ::_exit(2);
+        ::_exit(ReplaceFileContents(path, bytes) ? 0 : 1);
+    }
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(LongDeadline);
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return SaveResult::NotRun;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        return SaveResult::NotRun;
+    return WEXITSTATUS(status) == 0 ? SaveResult::Saved : SaveResult::Refused;
 }
 
 } // namespace
@@ -237,4 +280,43 @@ TEST_F(PagFileSave, OnlyARegularFileOrANewNameIsReplaced)
     EXPECT_TRUE(fs::is_fifo(PathOf("rohr.pag")));
     EXPECT_TRUE(fs::is_symlink(PathOf("schleife.pag")));
     EXPECT_EQ(Names(), (std::vector<std::string>{"ordner.pag", "ordner.pag/drin", "rohr.pag", "schleife.pag"}));
+}
+
+// The user owns the folder, so a rename could replace any file in it; what
+// the file's own permissions allow must decide, as they would for a write in
+// place, and a file shared through its group must stay shared.
+TEST_F(PagFileSave, TheFilesOwnPermissionsDecideAndItsGroupStays)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    ASSERT_EQ(::chown(folder.c_str(), DesktopUser, DesktopGroup), 0);
+    const std::string bytes = NewFile();
+    struct Case {
+        const char* what;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        bool saved;
+    } cases[] = {
+        {"the user's own file, made read-only", DesktopUser, DesktopGroup, 0444, false},
+        {"another user's file the user may only read", OtherUser, DesktopGroup, 0644, false},
+        {"another user's file shared through a group", OtherUser, SharedGroup, 0664, true},
+        {"the user's own file", DesktopUser, DesktopGroup, 0640, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("geteilt.pag", OldFile, c.mode);
+        ASSERT_EQ(::chown(PathOf("geteilt.pag").c_str(), c.owner, c.group), 0);
+
+        const SaveResult result = SaveAsDesktopUser(PathOf("geteilt.pag"), bytes);
+        ASSERT_NE(result, SaveResult::NotRun);
+        EXPECT_EQ(result, c.saved ? SaveResult::Saved : SaveResult::Refused);
+        EXPECT_EQ(ReadFile("geteilt.pag"), c.saved ? bytes : OldFile);
+        struct stat status {};
+        ASSERT_EQ(::stat(PathOf("geteilt.pag").c_str(), &status), 0);
+        EXPECT_EQ(status.st_gid, c.group);
+        EXPECT_EQ(status.st_mode & 07777, c.mode);
+        EXPECT_EQ(Names(), std::vector<std::string>{"geteilt.pag"});
+        fs::remove(PathOf("geteilt.pag"));
+    }
 }
