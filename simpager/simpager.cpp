@@ -15,6 +15,7 @@
 #include <cstring>
 #include <cwchar>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -98,6 +99,10 @@ struct Device {
     int closeCount = 0;
     int staleHandleCalls = 0;
     std::set<hid_device*> handles;
+    // Closed handles stay allocated until the next reset, so that a later
+    // open never gets the same address and a call that still uses the old
+    // one is seen as a call on a closed handle.
+    std::vector<std::unique_ptr<hid_device>> closed;
 
     bool autoPress = kPreloadBuild;
     Clock::duration autoPressDelay = std::chrono::seconds(2);
@@ -271,7 +276,8 @@ void destroyHandle(Device& d, hid_device* h)
 {
     d.handles.erase(h);
     freeInfo(h->info);
-    delete h;
+    h->info = nullptr;
+    d.closed.emplace_back(h);
 }
 
 void killHandles(Device& d, int unit, hid_device_::Link why)

@@ -569,6 +569,10 @@ TEST_F(SimPager, ClosesAndCallsOnClosedHandlesAreCounted)
     hid_close(dev);
     EXPECT_EQ(closeCount(), 1);
     EXPECT_EQ(staleHandleCalls(), 1);
+    // A program that reconnects and still uses the handle it had before must
+    // not go unseen because the new handle took the old one's place.
+    hid_device* reopened = hid_open(kVendorId, kProductId, nullptr);
+    ASSERT_NE(reopened, nullptr);
     // Each use of the closed handle is one call too many, a second close too.
     hid_write(dev, buf, sizeof buf);
     hid_read(dev, buf, sizeof buf);
@@ -580,6 +584,7 @@ TEST_F(SimPager, ClosesAndCallsOnClosedHandlesAreCounted)
     EXPECT_EQ(staleHandleCalls(), 8);
     EXPECT_EQ(closeCount(), 1);
     EXPECT_TRUE(writes().empty());
+    EXPECT_TRUE(handleOpen()) << "calls on the closed handle must not reach the new one";
 
     reset();
     EXPECT_EQ(staleHandleCalls(), 0);

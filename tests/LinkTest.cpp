@@ -230,10 +230,13 @@ TEST_F(LinkWithPager, UnpluggedPagerIsNoticedByTheWatchdog)
     // The first after-connect shot shows the remote-deletion boxes.
     ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline));
     ASSERT_TRUE(frame->WxCheckBoxFLEmpfangen->IsShown());
-    TimerWatch watchdog(frame->ConnectionWatchTimer);
+    // Ticks that found the pager still open: the first one after the unplug
+    // must notice it, whatever more ticks a slow machine lets through.
+    int probes = 0;
+    TimerWatch watchdog(frame->ConnectionWatchTimer, [&] { probes += DeviceHandle != nullptr; });
     simpager::unplug();
     ASSERT_TRUE(WaitUntil([] { return DeviceHandle == nullptr; }, LongDeadline));
-    EXPECT_EQ(watchdog.Ticks(), 1);  // its very next probe
+    EXPECT_EQ(probes, 1);
     ExpectDisconnected(*frame, true);
     EXPECT_TRUE(Boxes::Shown().empty());
 
@@ -250,7 +253,7 @@ TEST_F(LinkWithPager, WatchdogLeavesARequestInFlightAlone)
     TimerWatch watchdog(frame->ConnectionWatchTimer);
     Busy = 1;
     const int reads = simpager::readCount();
-    ASSERT_TRUE(WaitUntil([&] { return watchdog.Ticks() == 2; }, LongDeadline));
+    ASSERT_TRUE(WaitUntil([&] { return watchdog.Ticks() >= 2; }, LongDeadline));
     EXPECT_EQ(simpager::readCount(), reads);
     Busy = 0;
     ASSERT_TRUE(WaitUntil([&] { return simpager::readCount() > reads; }, LongDeadline));
