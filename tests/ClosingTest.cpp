@@ -5,6 +5,7 @@
 
 #include "../mainwindow/Model.h"
 #include "../mainwindow/RavenikFrm.h"
+#include "../mainwindow/Waits.h"
 #include "../pager/Link.h"
 #include "../pager/Transfers.h"
 #include "simpager.h"
@@ -119,6 +120,31 @@ TEST_F(ClosingWindow, DuringATransferItStopsAtTheNextStep)
         ExpectEndedCleanly();
         StartAgain();
     }
+}
+
+// Each handler checks after its waits whether the window was closed; one that
+// forgets must still run no further wait, send nothing and start no search
+// that could open the pager again before the window is gone.
+TEST_F(ClosingWindow, AfterACloseNoWaitRunsAndNothingIsSent)
+{
+    RavenikFrm& f = Connect("Pelikon KX-R4 V2.1");
+    bool laterStepRan = false;
+    bool gaveWay = true;
+    int sent = -1;
+    bool searching = true;
+    const bool resumed = WaitIn([&] {
+        CloseNow();
+        gaveWay = GiveWay();
+        WaitIn([&] { laterStepRan = true; });
+        sent = f.SendCommand(">List Debug");
+        searching = f.DeviceSearchTimer->IsRunning();
+    });
+    EXPECT_FALSE(resumed);
+    EXPECT_FALSE(gaveWay);
+    EXPECT_FALSE(laterStepRan);
+    EXPECT_EQ(sent, 0);
+    EXPECT_FALSE(searching);
+    ExpectEndedCleanly();
 }
 
 TEST_F(ClosingWindow, WhileABoxIsOpenNothingFollowsIt)
