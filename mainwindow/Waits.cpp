@@ -1,7 +1,6 @@
 #include "Waits.h"
 
 #include <wx/app.h>
-#include <wx/dialog.h>
 #include <wx/msgdlg.h>
 
 namespace {
@@ -51,17 +50,10 @@ bool GiveWay()
     return WaitIn([] { wxYield(); });
 }
 
-int ShowModalWait(wxDialog& dialog)
-{
-    int result = wxID_CANCEL;
-    WaitIn([&] { result = dialog.ShowModal(); });
-    return result;
-}
-
 void ShowMessageBox(wxWindow* parent, const wxString& message, const wxString& caption)
 {
     wxMessageDialog box(parent, message, caption, wxOK);
-    ShowModalWait(box);
+    WaitIn([&] { box.ShowModal(); });
 }
 
 void DestroyWhenNoWaitRuns(wxWindow& window)

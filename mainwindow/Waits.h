@@ -15,7 +15,6 @@
 
 #include <wx/string.h>
 
-class wxDialog;
 class wxWindow;
 
 // True from a close that came during a wait until the program ends.
@@ -30,11 +29,8 @@ bool GiveWay();
 // it was closed during the step: the caller stops at once.
 bool WaitIn(const std::function<void()>& modalStep);
 
-// Shows a box or file dialog modally and returns its result; wxID_CANCEL at
-// once, without showing it, when the window is closing.
-int ShowModalWait(wxDialog& dialog);
-
-// A modal message box with an OK button, through ShowModalWait.
+// A modal message box with an OK button, as one wait; not shown at all when
+// the window is closing.
 void ShowMessageBox(wxWindow* parent, const wxString& message, const wxString& caption);
 
 // The close of the window: destroys it now, or, while a wait runs, marks it

@@ -22,14 +22,6 @@ const char* const PagerSilent =
 const char* const TransferDone = "Die Daten wurden erfolgreich \xC3\xBC" "bertragen.";
 const char* const Expired = "Die Einlernzeit ist abgelaufen. Es wurde kein Teilnehmer eingelernt";
 
-void Tick(wxTimer* timer, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        wxTimerEvent tick(*timer);
-        timer->GetOwner()->ProcessEvent(tick);
-    }
-}
-
 // A window that the user closes while one of its handlers waits.
 class ClosingWindow : public ConnectedWindow
 {

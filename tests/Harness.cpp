@@ -137,6 +137,14 @@ void TimerWatch::OnTick(wxTimerEvent& event)
     event.Skip();  // on to the window's own handler
 }
 
+void Tick(wxTimer* timer, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        wxTimerEvent tick(*timer);
+        timer->GetOwner()->ProcessEvent(tick);
+    }
+}
+
 void Click(wxButton* button)
 {
     if (Usable(button))

@@ -64,6 +64,10 @@ private:
     int ticks = 0;
 };
 
+// Ticks of a timer delivered one by one, without the event loop: the test
+// decides exactly what lies on the input between two ticks.
+void Tick(wxTimer* timer, int count = 1);
+
 // The user's own input. Each fails the test when the control could not take
 // it (hidden or disabled), since a user could not have done it either.
 void Click(wxButton* button);

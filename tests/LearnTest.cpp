@@ -63,16 +63,6 @@ std::string IdText(const Address& address)
     return CallButtonIdText(bytes);
 }
 
-// Ticks of a timer delivered one by one, without the event loop: the test
-// decides exactly what lies on the input between two ticks.
-void Tick(wxTimer* timer, int count = 1)
-{
-    for (int i = 0; i < count; ++i) {
-        wxTimerEvent tick(*timer);
-        timer->GetOwner()->ProcessEvent(tick);
-    }
-}
-
 class LearnMode : public ConnectedWindow
 {
 protected:
