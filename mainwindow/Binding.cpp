@@ -34,6 +34,11 @@ void RavenikFrm::TablesToControls()
         SelectValue(GroupKeyChoice(row), group.key);
         SelectValue(GroupStationChoice(row), group.station);
     }
+    ShowPagerTexts();
+}
+
+void RavenikFrm::ShowPagerTexts()
+{
     ShowText(WxEditFernloeschtext, FromCp1252(RemoteDeleteText));
     ShowText(WxEditPagername, FromCp1252(PagerName));
 }

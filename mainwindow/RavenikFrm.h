@@ -17,6 +17,8 @@ public:
     void TablesToControls();
     void ControlsToTables();
     void ApplyTextLimits();
+    // The part of TablesToControls that the settings reading shows.
+    void ShowPagerTexts();
 
     // The one road to the pager.
     int SendCommand(const char* text);

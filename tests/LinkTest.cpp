@@ -10,6 +10,10 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
 
 namespace {
 
@@ -490,4 +494,81 @@ TEST_F(ConnectionLifeCycle, IdentificationThatFailsFallsBackToTheSmallestClass)
     EXPECT_FALSE(f.WxChoiceSummer->IsShown());
     EXPECT_TRUE(f.DeviceSearchTimer->IsRunning());
     EXPECT_TRUE(Boxes::Shown().empty());
+}
+
+class ConnectionRegained : public ConnectedWindow
+{
+};
+
+TEST_F(ConnectionRegained, RowsKeepWhatTheUserTypedAndTheSettingsShowThePager)
+{
+    struct Case {
+        const char* name;
+        // Loses the link and lets the pager come back.
+        std::function<void(RavenikFrm&)> loseAndRegain;
+    } cases[] = {
+        {"unplugged and plugged in again",
+         [](RavenikFrm&) {
+             simpager::unplug();
+             ASSERT_TRUE(WaitUntil([] { return DeviceHandle == nullptr; }, LongDeadline));
+             simpager::setAttached(true);
+         }},
+        // The error box of the failed setting is still open when the search
+        // finds the pager again.
+        {"a reply goes missing",
+         [](RavenikFrm& f) {
+             simpager::setSilent(true);
+             bool reconnected = false;
+             Boxes::WhileOpen([&] {
+                 if (reconnected)
+                     return;
+                 simpager::setSilent(false);
+                 reconnected = WaitUntil([] { return Connected == 1; }, LongDeadline);
+             });
+             Check(f.WxCheckBoxBatteriespannung, true);
+             EXPECT_TRUE(reconnected);
+             ASSERT_EQ(Boxes::Shown().size(), 1u);
+             EXPECT_EQ(Boxes::Shown()[0].message, wxString::FromUTF8(TransferFailed));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RavenikFrm& f = Connect("KX-R4 V2.1");
+        Type(f.StationEdit(1), "Bar Tisch eins");
+        Type(f.StationEdit(16), wxString::FromUTF8("Küche"));
+        f.GroupEdit(1)->Clear();   // as the user selects the default text and types over it
+        Type(f.GroupEdit(1), "Alle Kellner");
+        Choose(f.GroupKeyChoice(1), 6);
+        Choose(f.GroupStationChoice(1), 2);
+        simpager::pager().pagerName = "Theke 2";
+
+        const int readings = Count(simpager::commands(), ">List Adresstext");
+        c.loseAndRegain(f);
+        // Both readings of the new connection: at once and on the first shot.
+        ASSERT_TRUE(WaitUntil([&] { return StartupPending == 0 && Count(simpager::commands(), ">List Adresstext") >= readings + 2; },
+                              LongDeadline));
+
+        EXPECT_EQ(f.StationEdit(1)->GetValue(), "Bar Tisch eins");
+        EXPECT_EQ(f.StationEdit(16)->GetValue(), wxString::FromUTF8("Küche"));
+        EXPECT_EQ(f.GroupEdit(1)->GetValue(), "Alle Kellner");
+        EXPECT_EQ(f.GroupKeyChoice(1)->GetSelection(), 6);
+        EXPECT_EQ(f.GroupStationChoice(1)->GetSelection(), 2);
+        EXPECT_EQ(f.WxEditPagername->GetValue(), "Theke 2");
+
+        // What the user saves now is what the rows show.
+        char folder[] = "/tmp/reconnect-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        const std::string path = std::string(folder) + "/nach.pag";
+        Boxes::AnswerFileDialogsWith(path);
+        Click(f.WxButtonSpeichern);
+        std::ifstream in(path, std::ios::binary);
+        const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::filesystem::remove_all(folder);
+        EXPECT_NE(saved.find("\r\nEintrag:000 Bar Tisch eins\t000 000 000 000 000\r\n"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("\r\nEintrag:015 K\xFC" "che\t"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("\r\nSonder:000 Alle Kellner\t007 003 \r\n"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("Pagername:Theke 2\r\n"), std::string::npos) << saved;
+        CloseWindow();
+        SetUp();
+    }
 }
