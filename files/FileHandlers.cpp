@@ -68,11 +68,11 @@ void RavenikFrm::OnOpenFileClick(wxCommandEvent&)
         const PagLine line = DecodePagLine(raw, MaxTextLength);
         switch (line.key) {
         case PagKey::PagerName:
-            PagerName = line.value;
+            PagerName = line.text;
             ShowText(WxEditPagername, FromCp1252(PagerName));
             break;
         case PagKey::RemoteDeleteText:
-            RemoteDeleteText = line.value;
+            RemoteDeleteText = line.text;
             ShowText(WxEditFernloeschtext, FromCp1252(RemoteDeleteText));
             break;
         case PagKey::RemoteDeleteMode:
@@ -103,7 +103,7 @@ void RavenikFrm::OnOpenFileClick(wxCommandEvent&)
             fill.Take(line, StationTable, StationCount, GroupCallTable);
             break;
         case PagKey::Unrecognised:
-            ShowFileError(this, FromCp1252(raw.c_str()));
+            ShowFileError(this, FromCp1252(raw.substr(0, MaxShownLineLength)));
             break;
         }
         if (line.key == PagKey::Unrecognised)

@@ -2,6 +2,7 @@
 
 #include "../pager/Replies.h"
 #include "../pager/SettingCommands.h"
+#include "../pager/TransferCommands.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,36 +37,52 @@ const KeyName Keys[] = {
     {"Sonder:", PagKey::GroupCall},
 };
 
+// The three-character field at `start`, as far as the value reaches. A NUL
+// earlier in the line must not end the value for the field, so the field is
+// read on its own, and a NUL inside it is skipped like a blank.
+unsigned char FieldOfValue(const std::string& value, std::size_t start)
+{
+    std::string field = start < value.size() ? value.substr(start, 3) : std::string();
+    std::replace(field.begin(), field.end(), '\0', ' ');
+    return ReadField(field.c_str(), 0);
+}
+
 // The last address byte is read only when all three of its characters are
 // there and field characters.
 unsigned char LastAddressByte(const std::string& value, std::size_t start)
 {
     if (start + 3 > value.size() || !std::all_of(value.begin() + start, value.begin() + start + 3, IsFieldCharacter))
         return 0;
-    return ReadField(value.c_str(), static_cast<int>(start));
+    return FieldOfValue(value, start);
 }
 
 // A line that begins with a key is that key's line, whatever its text holds;
 // only in a line that begins with none is a key searched for anywhere, so
 // that files with something in front of the key still load.
-PagKey KeyOfLine(const char* text)
+PagKey KeyOfLine(const std::string& line)
 {
     for (const KeyName& k : Keys)
-        if (std::strncmp(text, k.text, std::strlen(k.text)) == 0)
+        if (line.compare(0, std::strlen(k.text), k.text) == 0)
             return k.key;
     for (const KeyName& k : Keys)
-        if (std::strstr(text, k.text))
+        if (line.find(k.text) != std::string::npos)
             return k.key;
     return PagKey::Unrecognised;
 }
 
-// A TAB, CR or LF inside a text would end the text or its line early.
-std::string OnOneLine(std::string text)
+// A TAB, CR or LF inside a text would end the text or its line early, and an
+// STX or ETX would end the text inside the command that takes it to the pager.
+std::string ControlsAsBlanks(std::string text)
 {
     for (char& c : text)
-        if (c == '\t' || c == '\r' || c == '\n')
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             c = ' ';
     return text;
+}
+
+std::string TextCutTo(const std::string& text, std::size_t length)
+{
+    return ControlsAsBlanks(text.substr(0, length));
 }
 
 // "<index> <text>\t<numbers>": the text runs from after the first blank to
@@ -81,12 +98,12 @@ void DecodeRecordLine(PagLine& line, unsigned maxTextLength, int numberFields)
         return;
     const std::size_t textEnd = tab == std::string::npos ? value.size() : tab;
     line.fillsRecord = true;
-    line.text = value.substr(blank + 1, std::min<std::size_t>(textEnd - (blank + 1), maxTextLength));
+    line.text = TextCutTo(value.substr(blank + 1, textEnd - (blank + 1)), maxTextLength);
     if (tab == std::string::npos)
         return;   // no numbers to read: they stay 0
     // Fields beyond the end of the value read as empty.
     for (int k = 0; k < numberFields; ++k)
-        line.fields[k] = ReadField(value.c_str(), static_cast<int>(tab + 1 + 4 * k));
+        line.fields[k] = FieldOfValue(value, tab + 1 + 4 * k);
     if (numberFields == 4)
         line.fields[4] = LastAddressByte(value, tab + 17);
 }
@@ -111,8 +128,8 @@ std::vector<std::string> PagSettingsLines(const PagSettings& s)
     // Model class 0 keeps its buzzer in the check box alone.
     const int signal = s.modelCode == 0 ? (s.buzzer ? 2 : 0) : s.signalFlags;
     return {
-        "Pagername:" + OnOneLine(s.pagerName),
-        "Fernloeschung:" + OnOneLine(s.remoteDeleteText),
+        "Pagername:" + ControlsAsBlanks(s.pagerName),
+        "Fernloeschung:" + ControlsAsBlanks(s.remoteDeleteText),
         "FModus:" + Number(mode),
         "Summer:" + Number(signal),
         "Batterie:" + Number(s.batteryDisplay ? 1 : 0),
@@ -123,7 +140,7 @@ std::vector<std::string> PagSettingsLines(const PagSettings& s)
 
 std::string PagStationLine(unsigned index, const StationRecord& station)
 {
-    std::string line = "Eintrag:" + ThreeDigits(index) + " " + OnOneLine(FieldText(station.text)) + "\t";
+    std::string line = "Eintrag:" + ThreeDigits(index) + " " + ControlsAsBlanks(FieldText(station.text)) + "\t";
     for (int k = 0; k < 5; ++k)
         line += (k ? " " : "") + ThreeDigits(station.address[k]);
     return line;
@@ -131,7 +148,7 @@ std::string PagStationLine(unsigned index, const StationRecord& station)
 
 std::string PagGroupCallLine(unsigned index, const GroupCallRecord& group)
 {
-    return "Sonder:" + ThreeDigits(index) + " " + OnOneLine(FieldText(group.text)) + "\t" + ThreeDigits(group.key) +
+    return "Sonder:" + ThreeDigits(index) + " " + ControlsAsBlanks(FieldText(group.text)) + "\t" + ThreeDigits(group.key) +
            " " + ThreeDigits(group.station) + " ";
 }
 
@@ -152,7 +169,7 @@ std::string PagFileBytes(const PagSettings& settings, const StationRecord* stati
 bool ReadPagLine(std::FILE* file, std::string& line)
 {
     line.clear();
-    while (line.size() < MaxPagLineLength) {
+    while (line.size() <= MaxPagLineLength) {
         int c = std::getc(file);
         if (c == EOF)
             break;
@@ -173,21 +190,26 @@ bool ReadPagLine(std::FILE* file, std::string& line)
 
 PagLine DecodePagLine(const std::string& raw, unsigned maxTextLength)
 {
-    const char* text = raw.c_str();
-    const std::size_t length = std::strlen(text);
     PagLine line;
+    if (raw.size() > MaxPagLineLength)
+        return line;
 
-    const char* colon = std::strchr(text, ':');
-    if (colon) {
-        const std::size_t start = static_cast<std::size_t>(colon - text) + 1;
-        if (start < length)   // the line's last character is never part of the value
-            line.value.assign(text + start, std::min(length - 1 - start, MaxPagValueLength));
-    }
+    // Only the line feed is no part of the value: a last line may lack it.
+    const std::size_t end = !raw.empty() && raw.back() == '\n' ? raw.size() - 1 : raw.size();
+    const std::size_t colon = raw.find(':');
+    if (colon != std::string::npos && colon < end)
+        line.value = raw.substr(colon + 1, end - (colon + 1));
 
-    line.key = KeyOfLine(text);
+    line.key = KeyOfLine(raw);
 
     const char first = line.value.empty() ? '\0' : line.value[0];
     switch (line.key) {
+    case PagKey::PagerName:
+        line.text = TextCutTo(line.value, MaxPagerNameLength);
+        break;
+    case PagKey::RemoteDeleteText:
+        line.text = TextCutTo(line.value, MaxRemoteDeleteTextLength);
+        break;
     case PagKey::RemoteDeleteMode:
         line.remoteDeleteMode = first >= '0' && first <= '7' ? first - '0' : 0;
         break;

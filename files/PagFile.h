@@ -1,7 +1,9 @@
 // The "*.pag" configuration file: one item per line, "Key:value", written
 // with CR LF on every platform and read back line by line. Texts are the
-// model's Windows-1252 bytes, written and read as they are, except that a
-// TAB, CR or LF inside a text is written as a blank: it would break the line.
+// model's Windows-1252 bytes, written and read as they are, except control
+// characters: inside a text they are written and read as blanks. A TAB, CR or
+// LF would break the line, and STX or ETX the framing of the command that
+// takes the text to the pager.
 #pragma once
 
 #include "../mainwindow/Model.h"
@@ -11,11 +13,12 @@
 #include <string>
 #include <vector>
 
-// A line as read holds at most this many characters, its line feed included;
-// a longer one arrives in pieces of this length.
-constexpr std::size_t MaxPagLineLength = 511;
-// The longest value kept from a line; the rest of a longer one is dropped.
-constexpr std::size_t MaxPagValueLength = 123;
+// A line is read whole, however long. Only a line longer than this is no line
+// of a configuration file (a wrong file picked, or one that never ends a
+// line): reading stops inside it and it is taken as unrecognised.
+constexpr std::size_t MaxPagLineLength = 1 << 20;
+// How much of an unrecognised line its error box shows.
+constexpr std::size_t MaxShownLineLength = 511;
 
 // What the settings lines are made of: model values and the check boxes of
 // the "Direkteinstellungen" section that hold settings of their own.
@@ -46,10 +49,11 @@ std::string PagGroupCallLine(unsigned index, const GroupCallRecord& group);
 std::string PagFileBytes(const PagSettings& settings, const StationRecord* stations,
                          std::uint32_t stationCount, const GroupCallRecord* groups);
 
-// Reads the next line: up to and including its line feed, at most
-// MaxPagLineLength characters. CR LF and a lone LF both give one line feed; a
-// lone CR is an ordinary character. False at the end of the file and on a
-// read error, which ends reading as the end of the file does.
+// Reads the next line: up to and including its line feed, or to the end of
+// the file. CR LF and a lone LF both give one line feed; a lone CR is an
+// ordinary character. A line longer than MaxPagLineLength ends one character
+// beyond it. False at the end of the file and on a read error, which ends
+// reading as the end of the file does.
 bool ReadPagLine(std::FILE* file, std::string& line);
 
 enum class PagKey {
@@ -68,7 +72,7 @@ enum class PagKey {
 // One decoded line. Only the members that belong to its key are meaningful.
 struct PagLine {
     PagKey key = PagKey::Unrecognised;
-    // After the line's first colon, without the line's last character.
+    // After the line's first colon, up to its line feed.
     std::string value;
 
     // "FModus:": the remote-deletion mode word 0..7 (send 1, receive 2, bit 2
@@ -82,16 +86,19 @@ struct PagLine {
     // "Konfig:" group mode, "Summer:" the buzzer box of model class 0.
     bool checked = false;
 
-    // "Eintrag:" and "Sonder:": whether the line fills a record, its text and
-    // the numbers after the TAB (five address bytes, or key and station).
-    bool fillsRecord = false;
+    // The text that the line gives the model: "Pagername:" and
+    // "Fernloeschung:" the value, cut to what its command to the pager
+    // carries; "Eintrag:" and "Sonder:" the record's text, cut to the text
+    // length of the pager.
     std::string text;
+    // "Eintrag:" and "Sonder:": whether the line fills a record, and the
+    // numbers after the TAB (five address bytes, or key and station).
+    bool fillsRecord = false;
     unsigned char fields[5] = {0, 0, 0, 0, 0};
 };
 
-// Decodes one line as ReadPagLine gives it. The line's text ends at its
-// first NUL; a station or group-call text longer than `maxTextLength` is
-// cut to it.
+// Decodes one line as ReadPagLine gives it, all of it. A station or
+// group-call text longer than `maxTextLength` is cut to it.
 PagLine DecodePagLine(const std::string& line, unsigned maxTextLength);
 
 // The records that the station and group-call lines of one load fill, in

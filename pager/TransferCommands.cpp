@@ -20,12 +20,12 @@ void FormatGroupCallCommand(char* buffer, std::size_t size, unsigned index, cons
 
 void FormatRemoteDeleteTextCommand(char* buffer, std::size_t size, const std::string& text)
 {
-    std::snprintf(buffer, size, ">Setze Text_Fernloeschung:%s", text.c_str());
+    std::snprintf(buffer, size, "%s%s", RemoteDeleteTextCommand, text.c_str());
 }
 
 void FormatPagerNameCommand(char* buffer, std::size_t size, const std::string& name)
 {
-    std::snprintf(buffer, size, ">Setze Adresstext:%s", name.c_str());
+    std::snprintf(buffer, size, "%s%s", PagerNameCommand, name.c_str());
 }
 
 unsigned char SignalValue(unsigned char signalFlags, unsigned char modelCode, const SignalControls& controls)

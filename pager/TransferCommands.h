@@ -5,9 +5,16 @@
 #pragma once
 
 #include "../mainwindow/Model.h"
+#include "Link.h"
 
 #include <cstddef>
 #include <string>
+
+// The two texts go to the pager behind these words, in one report each.
+constexpr char PagerNameCommand[] = ">Setze Adresstext:";
+constexpr char RemoteDeleteTextCommand[] = ">Setze Text_Fernloeschung:";
+constexpr std::size_t MaxPagerNameLength = MaxCommandLength - (sizeof PagerNameCommand - 1);
+constexpr std::size_t MaxRemoteDeleteTextLength = MaxCommandLength - (sizeof RemoteDeleteTextCommand - 1);
 
 void FormatStationCommand(char* buffer, std::size_t size, unsigned index, const StationRecord& station);
 void FormatGroupCallCommand(char* buffer, std::size_t size, unsigned index, const GroupCallRecord& group);

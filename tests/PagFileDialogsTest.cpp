@@ -348,6 +348,9 @@ TEST_F(PagFileDialogs, UnrecognisedLineStopsLoadingWithItsText)
         {"Windows-1252 line", "K\xFC" "che\nPagername:Neu\n", wxString::FromUTF8("Küche\n"), "Pager:A",
          "  Fernl\xF6schung  "},
         {"lone CR kept", "Tisch\r1\r\n", "Tisch\r1\n", "Pager:A", "  Fernl\xF6schung  "},
+        // A long line is shown by its start only.
+        {"long line", "Pagername:Neu\r\n" + std::string(600, 'u') + "\r\nFernloeschung:Danach\r\n",
+         std::string(511, 'u'), "Neu", "  Fernl\xF6schung  "},
     };
     RavenikFrm& f = Connect("Pager V1.1");
     for (const Case& c : cases) {
@@ -454,6 +457,63 @@ TEST_F(PagFileDialogs, TooLongTextIsCutAndLaterStationsKeepTheirPlace)
     EXPECT_EQ(StationTable[2].address[0], 3);
     EXPECT_EQ(FieldText(StationTable[3].text), "achtzehn Zeichen .");
     EXPECT_EQ(f.StationEdit(2)->GetValue(), "neunzehn Zeichen .");
+}
+
+// A file written by hand: long lines, control characters, long names and no
+// line end at its end. Every record loads at its place, with its address,
+// and all of it reaches the pager.
+TEST_F(PagFileDialogs, HandWrittenFileReachesThePagerWhole)
+{
+    const std::string longText(120, 't');
+    // Longer than 511 characters, with a key in its tail, and without one.
+    const std::string tailWithKey = std::string(520, 'k') + " Eintrag:009 x";
+    const std::string tailWithoutKey(600, 'o');
+    std::string bytes = "Pagername:" + std::string(60, 'N') + "\r\n" +
+                        "Fernloeschung:" + std::string(50, 'F') + "\r\n" +
+                        "Eintrag:000 " + longText + "\t011 022 033 044 055\r\n" +
+                        "Eintrag:001 " + tailWithKey + "\t001 002 003 004 005\n" +
+                        "Eintrag:002 Bar\x02Theke\x03\x7F\t002 002 002 002 002\r\n" +
+                        "Eintrag:003 " + tailWithoutKey + "\t003 003 003 003 003\r\n" +
+                        "Eintrag:004 danach\t004 004 004 004 004\r\n";
+    for (int k = 0; k < 15; ++k) {
+        char line[48];
+        std::snprintf(line, sizeof line, "Sonder:%03d Gruppe %d\t001 001 \r\n", k, k + 1);
+        bytes += line;
+    }
+    bytes += "Sonder:015 Gruppe 16\t016 007";
+
+    simpager::Pager& p = simpager::pager();
+    RavenikFrm& f = Connect("KX-R4 V2.1");
+    LoadBytes(bytes);
+    ASSERT_TRUE(Boxes::Shown().empty());
+    EXPECT_EQ(f.StationEdit(3)->GetValue(), "Bar Theke  ");
+    EXPECT_EQ(f.GroupKeyChoice(16)->GetSelection(), 15);
+    EXPECT_EQ(f.GroupStationChoice(16)->GetSelection(), 6);
+
+    Click(f.WxButtonPcPager);
+    ASSERT_EQ(Boxes::Shown().size(), 1u);
+    EXPECT_EQ(Boxes::Shown()[0].caption, "Erfolg");
+    struct Expected {
+        std::string text;
+        unsigned char address[5];
+    } stations[] = {
+        {longText.substr(0, 26), {11, 22, 33, 44, 55}},
+        {tailWithKey.substr(0, 26), {1, 2, 3, 4, 5}},
+        {"Bar Theke  ", {2, 2, 2, 2, 2}},
+        {tailWithoutKey.substr(0, 26), {3, 3, 3, 3, 3}},
+        {"danach", {4, 4, 4, 4, 4}},
+    };
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(p.stations[i].text, stations[i].text) << i;
+        EXPECT_EQ(std::vector<unsigned char>(p.stations[i].address, p.stations[i].address + 5),
+                  std::vector<unsigned char>(stations[i].address, stations[i].address + 5)) << i;
+    }
+    EXPECT_EQ(p.groups[15].text, "Gruppe 16");
+    EXPECT_EQ(p.groups[15].key, 16);
+    EXPECT_EQ(p.groups[15].station, 7);
+    // As long as their commands can carry.
+    EXPECT_EQ(p.pagerName, std::string(45, 'N'));
+    EXPECT_EQ(p.remoteDeleteText, std::string(37, 'F'));
 }
 
 // Pager -> PC, a file, and PC -> Pager into a blank pager: every record comes

@@ -15,6 +15,9 @@ std::string Details(const PagLine& line)
 {
     char text[160];
     switch (line.key) {
+    case PagKey::PagerName:
+    case PagKey::RemoteDeleteText:
+        return "[" + line.text + "]";
     case PagKey::RemoteDeleteMode:
         return "mode " + std::to_string(line.remoteDeleteMode);
     case PagKey::Signal:
@@ -70,6 +73,7 @@ void SetDefaultGroupCalls()
 TEST(PagFileLines, EachLineDecodesByItsKey)
 {
     const std::string longName(200, 'n');
+    const std::string longText(120, 't');
     struct Case {
         std::string line;
         unsigned maxText;
@@ -77,24 +81,48 @@ TEST(PagFileLines, EachLineDecodesByItsKey)
         std::string value;
         std::string details;
     } cases[] = {
-        // The value: after the first colon, without the line's last character.
-        {"Pagername:Pager:A\n", 18, PagKey::PagerName, "Pager:A", ""},
-        {"Fernloeschung:  Fernl\xF6schung  \n", 18, PagKey::RemoteDeleteText, "  Fernl\xF6schung  ", ""},
-        {"Pagername:Abc", 18, PagKey::PagerName, "Ab", ""},  // last line without a line end
-        {"Pagername:\n", 18, PagKey::PagerName, "", ""},
-        {"Pagername:", 18, PagKey::PagerName, "", ""},       // the colon is the last character
-        {"Pagername:" + longName + "\n", 18, PagKey::PagerName, longName.substr(0, 123), ""},
-        {std::string("Pagername:ab\0cd\n", 16), 18, PagKey::PagerName, "a", ""},  // the line ends at a NUL
+        // The value: after the first colon, up to the line feed.
+        {"Pagername:Pager:A\n", 18, PagKey::PagerName, "Pager:A", "[Pager:A]"},
+        {"Fernloeschung:  Fernl\xF6schung  \n", 18, PagKey::RemoteDeleteText, "  Fernl\xF6schung  ",
+         "[  Fernl\xF6schung  ]"},
+        {"Pagername:Abc", 18, PagKey::PagerName, "Abc", "[Abc]"},  // last line without a line end
+        {"Pagername:\n", 18, PagKey::PagerName, "", "[]"},
+        {"Pagername:", 18, PagKey::PagerName, "", "[]"},
+        {"Pagername:Abc\r", 18, PagKey::PagerName, "Abc\r", "[Abc ]"},  // a lone CR is no line end
+        // The names are cut to what their commands carry in one report.
+        {"Pagername:" + longName + "\n", 18, PagKey::PagerName, longName, "[" + longName.substr(0, 45) + "]"},
+        {"Fernloeschung:" + longName + "\n", 18, PagKey::RemoteDeleteText, longName,
+         "[" + longName.substr(0, 37) + "]"},
+        // Control characters in a text are blanks; a NUL ends nothing.
+        {std::string("Pagername:ab\0cd\x7F\n", 17), 18, PagKey::PagerName, std::string("ab\0cd\x7F", 6), "[ab cd ]"},
+        {"Fernloeschung:\x02Weg\x03\x1B\n", 18, PagKey::RemoteDeleteText, "\x02Weg\x03\x1B", "[ Weg  ]"},
+        {"Eintrag:003 Bar\x02Theke\x03\t001 002 003 004 005\n", 26, PagKey::Station,
+         "003 Bar\x02Theke\x03\t001 002 003 004 005", "[Bar Theke ] 1 2 3 4 5"},
+        {std::string("Sonder:001 A\0B\x1F\x7F" "C\t004 002 \n", 27), 26, PagKey::GroupCall,
+         std::string("001 A\0B\x1F\x7F" "C\t004 002 ", 19), "[A B  C] 4 2 0 0 0"},
+        {std::string("Eintrag:002 \0\t0\0" "1 002 003 004 0\0" "5\n", 34), 26, PagKey::Station,
+         std::string("002 \0\t0\0" "1 002 003 004 0\0" "5", 25), "[ ] 1 2 3 4 0"},
+        // However long the text, the numbers are read after its TAB.
+        {"Eintrag:001 " + longText + "\t011 022 033 044 055\n", 26, PagKey::Station,
+         "001 " + longText + "\t011 022 033 044 055", "[" + longText.substr(0, 26) + "] 11 22 33 44 55"},
+        {"Sonder:004 " + longText + "\t016 007 \n", 18, PagKey::GroupCall, "004 " + longText + "\t016 007 ",
+         "[" + longText.substr(0, 18) + "] 16 7 0 0 0"},
+        // A last line without a line end keeps its last character.
+        {"Sonder:015 Gruppe 16\t016 007", 18, PagKey::GroupCall, "015 Gruppe 16\t016 007", "[Gruppe 16] 16 7 0 0 0"},
+        {"Eintrag:063 Ende\t001 002 003 004 005", 18, PagKey::Station, "063 Ende\t001 002 003 004 005",
+         "[Ende] 1 2 3 4 5"},
+        // Longer than any line of a configuration file: not one.
+        {"Pagername:" + std::string(MaxPagLineLength, 'n'), 18, PagKey::Unrecognised, "", ""},
         // A line that begins with a key is that key's line, whatever its text holds.
         {"FModus:1 Pagername:x\n", 18, PagKey::RemoteDeleteMode, "1 Pagername:x", "mode 1"},
         {"Eintrag:000 Summer: an\t001 001 001 001 001\n", 26, PagKey::Station,
          "000 Summer: an\t001 001 001 001 001", "[Summer: an] 1 1 1 1 1"},
-        {"Fernloeschung:Pagername:X\n", 18, PagKey::RemoteDeleteText, "Pagername:X", ""},
+        {"Fernloeschung:Pagername:X\n", 18, PagKey::RemoteDeleteText, "Pagername:X", "[Pagername:X]"},
         {"Sonder:003 Konfig: 5\t005 001 \n", 18, PagKey::GroupCall, "003 Konfig: 5\t005 001 ", "[Konfig: 5] 5 1 0 0 0"},
-        {"Pagername:Eintrag:1\n", 18, PagKey::PagerName, "Eintrag:1", ""},
+        {"Pagername:Eintrag:1\n", 18, PagKey::PagerName, "Eintrag:1", "[Eintrag:1]"},
         // Only a line that begins with none is searched for a key anywhere, in a fixed order.
         {"xx Konfig:5\n", 18, PagKey::Config, "5", "checked"},
-        {" Pagername:x\n", 18, PagKey::PagerName, "x", ""},
+        {" Pagername:x\n", 18, PagKey::PagerName, "x", "[x]"},
         {"# Eintrag:000 Summer:2\t001 001 001 001 001\n", 26, PagKey::Signal,
          "000 Summer:2\t001 001 001 001 001", "flags 0"},
         // No key: the line stops loading.
@@ -165,7 +193,7 @@ TEST(PagFileLines, EachLineDecodesByItsKey)
         {"Sonder:015\n", 18, PagKey::GroupCall, "015", "passed over"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
+        SCOPED_TRACE(c.line.substr(0, 80));
         const PagLine line = DecodePagLine(c.line, c.maxText);
         EXPECT_EQ(line.key, c.key);
         EXPECT_EQ(line.value, c.value);
@@ -173,9 +201,9 @@ TEST(PagFileLines, EachLineDecodesByItsKey)
     }
 }
 
-TEST(PagFileLines, ReadingSplitsLinesAtLineFeedsAndLongLinesIntoPieces)
+TEST(PagFileLines, ReadingSplitsLinesAtLineFeedsOnly)
 {
-    const std::string x510(510, 'x'), x511(511, 'x');
+    const std::string x511(511, 'x'), tooLong(MaxPagLineLength + 1, 'x');
     struct Case {
         std::string bytes;
         std::vector<std::string> lines;
@@ -185,14 +213,19 @@ TEST(PagFileLines, ReadingSplitsLinesAtLineFeedsAndLongLinesIntoPieces)
         {"x\r", {"x\r"}},
         {"\r\n\r\n", {"\n", "\n"}},
         {"", {}},
-        {x510 + "\r\n", {x510 + "\n"}},             // 511 characters with the line feed
-        {x511 + "\r\nnext\n", {x511, "\n", "next\n"}},
-        {x511 + x511 + "yz\n", {x511, x511, "yz\n"}},
+        {x511 + "\r\nnext\n", {x511 + "\n", "next\n"}},
+        {x511 + "Eintrag:" + x511 + "\n", {x511 + "Eintrag:" + x511 + "\n"}},
+        // Reading stops inside a line that is too long to be one.
+        {tooLong + "yz\n", {tooLong, "yz\n"}},
         {std::string("a\0b\n", 4), {std::string("a\0b\n", 4)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.substr(0, 20));
-        EXPECT_EQ(LinesOf(c.bytes), c.lines);
+        const std::vector<std::string> lines = LinesOf(c.bytes);
+        ASSERT_EQ(lines.size(), c.lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_TRUE(lines[i] == c.lines[i]) << "line " << i << " has " << lines[i].size() << " characters: "
+                                                << lines[i].substr(0, 40);
     }
 
     // A folder opens, but reading it fails: that ends reading like the end of a file.
@@ -272,13 +305,14 @@ TEST(PagFileLines, SettingsLinesFollowModelAndBoxes)
         EXPECT_EQ(PagSettingsLines(settings), expected);
     }
 
-    // A TAB, CR or LF inside a text would end its line early.
+    // A TAB, CR or LF inside a text would end its line early; no control
+    // character is written.
     PagSettings broken;
-    broken.pagerName = "Bar\tTheke\n2";
-    broken.remoteDeleteText = "\r\nWeg\t";
+    broken.pagerName = "Bar\tTheke\n2\x02\x7F";
+    broken.remoteDeleteText = "\r\nWeg\t\x03\x01";
     const std::vector<std::string> lines = PagSettingsLines(broken);
-    EXPECT_EQ(lines[0], "Pagername:Bar Theke 2");
-    EXPECT_EQ(lines[1], "Fernloeschung:  Weg ");
+    EXPECT_EQ(lines[0], "Pagername:Bar Theke 2  ");
+    EXPECT_EQ(lines[1], "Fernloeschung:  Weg   ");
 }
 
 TEST(PagFileLines, RecordLinesDecodeToWhatWasWritten)
@@ -296,11 +330,13 @@ TEST(PagFileLines, RecordLinesDecodeToWhatWasWritten)
          nullptr},
         {"26 Zeichen passen hier gut", {7, 7, 7, 7, 7}, 200, 1,
          "Eintrag:005 26 Zeichen passen hier gut\t007 007 007 007 007", nullptr},
-        // Key words stay text; TAB, CR and LF are written as blanks.
+        // Key words stay text; control characters are written as blanks.
         {"Summer: an", {1, 1, 1, 1, 1}, 2, 3, "Eintrag:005 Summer: an\t001 001 001 001 001", nullptr},
         {"Konfig: 5 Sonder:", {5, 0, 0, 0, 0}, 4, 2, "Eintrag:005 Konfig: 5 Sonder:\t005 000 000 000 000", nullptr},
         {"Tab\there\rCR\nLF", {9, 8, 7, 6, 5}, 3, 1, "Eintrag:005 Tab here CR LF\t009 008 007 006 005",
          "Tab here CR LF"},
+        {"\x02STX ETX\x03\x1B\x7F", {9, 8, 7, 6, 5}, 3, 1, "Eintrag:005  STX ETX   \t009 008 007 006 005",
+         " STX ETX   "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
