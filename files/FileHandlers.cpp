@@ -11,6 +11,7 @@
 #include "ReplaceFile.h"
 
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 
 #include <cstdio>
 
@@ -21,6 +22,22 @@ void ShowFileError(wxWindow* parent, const wxString& message)
     ShowMessageBox(parent, message, wxGetTranslation("Fehler"));
 }
 
+// A name typed without an extension is saved as "*.pag", as file dialogs of
+// one file type do elsewhere: "Datei öffnen" lists nothing else, and the user
+// would not find the file. The dialog asked about replacing the name as
+// typed, so replacing a file of the completed name is asked here. Empty when
+// the user says no.
+wxString SavePathFrom(wxWindow* parent, const wxFileDialog& dialog, const wxString& typed)
+{
+    const wxString path = wxFileDialog::AppendExtension(typed, dialog.GetWildcard());
+    if (path == typed || !wxFileName::Exists(path))
+        return path;
+    const wxString question = wxString::Format(
+        wxGetTranslation("Die Datei \"%s\" existiert bereits. Soll sie ersetzt werden?"),
+        wxFileName(path).GetFullName());
+    return AskYesNo(parent, question, wxGetTranslation("Hinweis")) ? path : wxString();
+}
+
 } // namespace
 
 void RavenikFrm::OnSaveFileClick(wxCommandEvent&)
@@ -28,7 +45,10 @@ void RavenikFrm::OnSaveFileClick(wxCommandEvent&)
     if (TransferRunning())
         return;
     ControlsToTables();
-    const wxString path = AskForFile(*SaveFileDialog);
+    const wxString typed = AskForFile(*SaveFileDialog);
+    if (typed.empty())
+        return;
+    const wxString path = SavePathFrom(this, *SaveFileDialog, typed);
     if (path.empty())
         return;
 

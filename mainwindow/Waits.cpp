@@ -56,6 +56,13 @@ void ShowMessageBox(wxWindow* parent, const wxString& message, const wxString& c
     WaitIn([&] { box.ShowModal(); });
 }
 
+bool AskYesNo(wxWindow* parent, const wxString& message, const wxString& caption)
+{
+    wxMessageDialog box(parent, message, caption, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+    int answer = wxID_NO;
+    return WaitIn([&] { answer = box.ShowModal(); }) && answer == wxID_YES;
+}
+
 void DestroyWhenNoWaitRuns(wxWindow& window)
 {
     if (WaitsRunning == 0) {

@@ -33,6 +33,10 @@ bool WaitIn(const std::function<void()>& modalStep);
 // the window is closing.
 void ShowMessageBox(wxWindow* parent, const wxString& message, const wxString& caption);
 
+// A modal question with the buttons Yes and No, as one wait. True only for
+// Yes; not shown at all, and false, when the window is closing.
+bool AskYesNo(wxWindow* parent, const wxString& message, const wxString& caption);
+
 // The close of the window: destroys it now, or, while a wait runs, marks it
 // closing, hides it and destroys it when the last wait has ended.
 void DestroyWhenNoWaitRuns(wxWindow& window);

@@ -18,6 +18,7 @@
 namespace {
 
 std::vector<RecordedBox> shownBoxes;
+int questionAnswer = wxID_NO;
 wxString fileDialogAnswer;
 std::vector<const wxFileDialog*> askedFileDialogs;
 std::vector<const wxFileDialog*> shownFileDialogs;
@@ -32,7 +33,7 @@ protected:
             shownBoxes.push_back({box->GetMessage(), box->GetCaption()});
             if (whileOpen)
                 whileOpen();
-            return wxID_OK;
+            return (box->GetMessageDialogStyle() & wxYES_NO) ? questionAnswer : wxID_OK;
         }
         // The handlers ask ChooseFile, which the tests answer: a file dialog
         // that gets here is shown by the program's own chooser, and is cancelled.
@@ -91,11 +92,13 @@ const std::vector<RecordedBox>& Shown() { return shownBoxes; }
 void Clear()
 {
     shownBoxes.clear();
+    questionAnswer = wxID_NO;
     fileDialogAnswer.clear();
     askedFileDialogs.clear();
     shownFileDialogs.clear();
     whileOpen = nullptr;
 }
+void AnswerQuestionsWith(int answer) { questionAnswer = answer; }
 void AnswerFileDialogsWith(const wxString& path) { fileDialogAnswer = path; }
 const std::vector<const wxFileDialog*>& AskedFileDialogs() { return askedFileDialogs; }
 const std::vector<const wxFileDialog*>& ShownFileDialogs() { return shownFileDialogs; }

@@ -23,6 +23,9 @@ struct RecordedBox {
 namespace Boxes {
 const std::vector<RecordedBox>& Shown();
 void Clear();
+// What questions with Yes and No are answered with: wxID_YES or wxID_NO
+// (the default, also after Clear).
+void AnswerQuestionsWith(int answer);
 // The path that the next file choices answer with; empty answers "Cancel".
 // No GTK chooser is shown: the answer replaces the program's ChooseFile.
 void AnswerFileDialogsWith(const wxString& path);

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -369,6 +370,66 @@ TEST_F(PagFileDialogs, UnrecognisedLineStopsLoadingWithItsText)
         EXPECT_EQ(ToCp1252(f.WxEditPagername->GetValue()), c.name);
         EXPECT_EQ(ToCp1252(f.WxEditFernloeschtext->GetValue()), c.remoteText);
         EXPECT_EQ(f.StationEdit(1)->GetValue(), "");
+    }
+}
+
+// "Datei öffnen" lists only "*.pag" files: a name typed without an extension
+// gets it, and a file of that name is replaced only when the user says so.
+TEST_F(PagFileDialogs, NameWithoutExtensionIsSavedAsPag)
+{
+    struct Case {
+        const char* what;
+        const char* typed;
+        std::vector<const char*> existing;   // each holding "alt"
+        int answer;
+        const char* saved;                   // nullptr: nothing is saved
+        bool asked;
+    } cases[] = {
+        {"bare name", "montag", {}, wxID_NO, "montag.pag", false},
+        {"name ending in a dot", "montag.", {}, wxID_NO, "montag.pag", false},
+        {"other extension", "montag.txt", {}, wxID_NO, "montag.txt", false},
+        {"extension in capitals", "montag.PAG", {}, wxID_NO, "montag.PAG", false},
+        {"dot in the folder only", "ablage.d/montag", {"ablage.d/frei"}, wxID_NO, "ablage.d/montag.pag", false},
+        {"typed name exists", "montag", {"montag"}, wxID_NO, "montag.pag", false},
+        {"completed name exists, kept", "montag", {"montag.pag"}, wxID_NO, nullptr, true},
+        {"completed name exists, replaced", "montag", {"montag.pag"}, wxID_YES, "montag.pag", true},
+        {"typed in full over a file", "montag.pag", {"montag.pag"}, wxID_NO, "montag.pag", false},
+    };
+    RavenikFrm& f = Connect("Pelikon KX-R4 V2.1");
+    ShowText(f.WxEditPagername, "Montag");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+        std::map<std::string, std::string> expected;
+        for (const char* name : c.existing) {
+            std::filesystem::create_directories(std::filesystem::path(PathOf(name)).parent_path());
+            WriteFile(name, "alt");
+            expected[name] = "alt";
+        }
+        if (c.saved)
+            expected[c.saved] = "gespeichert";
+        Boxes::Clear();
+        Boxes::AnswerQuestionsWith(c.answer);
+
+        Save(PathOf(c.typed));
+        if (c.asked) {
+            ASSERT_EQ(Boxes::Shown().size(), 1u);
+            EXPECT_EQ(Boxes::Shown()[0].message, "Die Datei \"montag.pag\" existiert bereits. Soll sie ersetzt werden?");
+            EXPECT_EQ(Boxes::Shown()[0].caption, "Hinweis");
+        } else {
+            EXPECT_TRUE(Boxes::Shown().empty());
+        }
+        // The saved file beside the files that were there, and nothing else.
+        std::map<std::string, std::string> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (!entry.is_regular_file())
+                continue;
+            const std::string name = std::filesystem::relative(entry.path(), folder).string();
+            const std::string bytes = ReadFile(name.c_str());
+            found[name] = bytes.rfind("Pagername:Montag\r\n", 0) == 0 ? "gespeichert" : bytes;
+        }
+        EXPECT_EQ(found, expected);
     }
 }
 
