@@ -127,10 +127,13 @@ TEST_F(SettingsReading, FailedQueriesGiveOneBoxAndLeaveTheirSettings)
         {{{">List Modus_Fernloeschung", "nichts"}, {">List Konfiguration", "Fehler"}}, true},
         {{{">List Adresstext", "Unbekannt"}}, false},                     // word missing, link stays up
         {{{">List E_Vibration", "E_Vibration:7"}}, true},                 // fewer than three characters
+        {{{">List E_Vibration", "E_Vibration:12"}}, true},                // two: nothing three places after the ':'
+        {{{">List E_Vibration", "E_Vibration:12 "}}, true},               // a blank three places after the ':'
         {{{">List Adresstext", "Adresstext ohne Doppelpunkt"}}, false},  // no value to read
         {{{">List Konfiguration", "Konfig:5"}}, true},                   // a value, but not the name
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.replies.back().second);
         simpager::clearReplies();
         for (const auto& r : c.replies)
             simpager::setReply(r.first, r.second);
