@@ -5,14 +5,35 @@
  *   desktop_user click TITLE X Y   click at X,Y of the window's client area
  *   desktop_user close TITLE       ask the window to close
  *
- * Both wait up to 20 s for a shown window with that title. */
+ * Both wait for a shown window with that title: up to 300 s of the clock, far
+ * above what even a sanitizer build on a busy machine takes to show it, so
+ * that only a program that never shows it runs into the deadline. */
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
+
+enum { ShownDeadlineSeconds = 300 };
+
+static double seconds_now(void)
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (double)now.tv_sec + now.tv_nsec / 1e9;
+}
+
+/* A window of the program may go away while the tree is walked, as windows
+ * come and go while it starts; the walk passes over it instead of ending here. */
+static int pass_over_errors(Display* display, XErrorEvent* error)
+{
+    (void)display;
+    (void)error;
+    return 0;
+}
 
 static Window find_shown(Display* display, Window window, const char* title)
 {
@@ -72,14 +93,15 @@ int main(int argc, char** argv)
         fprintf(stderr, "no X display\n");
         return 1;
     }
-    Window window = 0;
-    for (int tries = 0; tries < 2000 && !window; ++tries) {
+    XSetErrorHandler(pass_over_errors);
+    Window window = find_shown(display, DefaultRootWindow(display), argv[2]);
+    const double deadline = seconds_now() + ShownDeadlineSeconds;
+    while (!window && seconds_now() < deadline) {
+        usleep(10000);
         window = find_shown(display, DefaultRootWindow(display), argv[2]);
-        if (!window)
-            usleep(10000);
     }
     if (!window) {
-        fprintf(stderr, "no window \"%s\" is shown\n", argv[2]);
+        fprintf(stderr, "no window \"%s\" was shown within %d s\n", argv[2], (int)ShownDeadlineSeconds);
         return 1;
     }
     if (clicking)
