@@ -4,10 +4,12 @@
  *
  *   desktop_user click TITLE X Y   click at X,Y of the window's client area
  *   desktop_user close TITLE       ask the window to close
+ *   desktop_user shown TITLE       exit 0 if the window is shown now, else 1
  *
- * Both wait for a shown window with that title: up to 300 s of the clock, far
- * above what even a sanitizer build on a busy machine takes to show it, so
- * that only a program that never shows it runs into the deadline. */
+ * Click and close wait for a shown window with that title: up to 300 s of the
+ * clock, far above what even a sanitizer build on a busy machine takes to show
+ * it, so that only a program that never shows it runs into the deadline.
+ * Shown does not wait: the caller, which watches the program, does. */
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -84,8 +86,9 @@ int main(int argc, char** argv)
 {
     const int clicking = argc == 5 && strcmp(argv[1], "click") == 0;
     const int closing = argc == 3 && strcmp(argv[1], "close") == 0;
-    if (!clicking && !closing) {
-        fprintf(stderr, "usage: %s click TITLE X Y | close TITLE\n", argv[0]);
+    const int looking = argc == 3 && strcmp(argv[1], "shown") == 0;
+    if (!clicking && !closing && !looking) {
+        fprintf(stderr, "usage: %s click TITLE X Y | close TITLE | shown TITLE\n", argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay(NULL);
@@ -95,6 +98,10 @@ int main(int argc, char** argv)
     }
     XSetErrorHandler(pass_over_errors);
     Window window = find_shown(display, DefaultRootWindow(display), argv[2]);
+    if (looking) {
+        XCloseDisplay(display);
+        return window ? 0 : 1;
+    }
     const double deadline = seconds_now() + ShownDeadlineSeconds;
     while (!window && seconds_now() < deadline) {
         usleep(10000);
