@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <wx/datetime.h>
 #include <wx/utils.h>
+
+std::time_t (*RepeaterCalendarClock)(std::time_t*) = std::time;
 
 namespace {
 
@@ -20,7 +21,7 @@ RepeaterClockReading RepeaterClock;
 
 void TakeLocalTime()
 {
-    RepeaterClock.calendar = std::time(nullptr);
+    RepeaterClock.calendar = RepeaterCalendarClock(nullptr);
     localtime_r(&RepeaterClock.calendar, &RepeaterClock.local);
 }
 
@@ -74,11 +75,13 @@ void RavenikFrm::CheckRepeater()
 void RavenikFrm::OnSetRepeaterClockClick(wxCommandEvent&)
 {
     // The repeater expects month/day/year as the "C" locale writes "%x",
-    // whatever locale the desktop runs in.
-    const wxDateTime today = wxDateTime::Today();
+    // whatever locale the desktop runs in. The date is read from the clock
+    // first, the time after it: at midnight the two may belong to two days.
+    const std::time_t now = RepeaterCalendarClock(nullptr);
+    std::tm today;
+    localtime_r(&now, &today);
     char date[32];
-    std::snprintf(date, sizeof date, "%02d/%02d/%02d", static_cast<int>(today.GetMonth()) + 1, today.GetDay(),
-                  today.GetYear() % 100);
+    std::snprintf(date, sizeof date, "%02d/%02d/%02d", today.tm_mon + 1, today.tm_mday, today.tm_year % 100);
 
     TakeLocalTime();
     std::snprintf(CommandBuffer, sizeof CommandBuffer, ">Setze Repeateruhrzeit:%02u.%02u;%02u %s",

@@ -1,6 +1,13 @@
-// Reading the repeater's status reply to ">Lese Repeaterstatus". Nothing here
-// reads past the end of a reply text.
+// Reading the repeater's status reply to ">Lese Repeaterstatus" (nothing here
+// reads past the end of a reply text), and the clock the PC's time comes from.
 #pragma once
+
+#include <ctime>
+
+// The calendar time that the repeater check and the clock command take the
+// local date and time from, each reading through this: std::time unless a
+// test puts a clock of its own here.
+extern std::time_t (*RepeaterCalendarClock)(std::time_t*);
 
 struct RepeaterTime {
     unsigned hours = 0;

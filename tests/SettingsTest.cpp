@@ -7,11 +7,14 @@
 #include "../mainwindow/TextLimit.h"
 #include "../mainwindow/RavenikFrm.h"
 #include "../pager/Link.h"
+#include "../pager/RepeaterReply.h"
 #include "simpager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <regex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -124,10 +127,13 @@ TEST_F(SettingsReading, FailedQueriesGiveOneBoxAndLeaveTheirSettings)
         {{{">List Modus_Fernloeschung", "nichts"}, {">List Konfiguration", "Fehler"}}, true},
         {{{">List Adresstext", "Unbekannt"}}, false},                     // word missing, link stays up
         {{{">List E_Vibration", "E_Vibration:7"}}, true},                 // fewer than three characters
+        {{{">List E_Vibration", "E_Vibration:12"}}, true},                // two: nothing three places after the ':'
+        {{{">List E_Vibration", "E_Vibration:12 "}}, true},               // a blank three places after the ':'
         {{{">List Adresstext", "Adresstext ohne Doppelpunkt"}}, false},  // no value to read
         {{{">List Konfiguration", "Konfig:5"}}, true},                   // a value, but not the name
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.replies.back().second);
         simpager::clearReplies();
         for (const auto& r : c.replies)
             simpager::setReply(r.first, r.second);
@@ -159,9 +165,54 @@ TEST_F(SettingsReading, NothingHappensWithoutAutoUpdate)
     EXPECT_EQ(f.WxEditPagername->GetValue(), "getippt");
 }
 
+namespace {
+
+// While a test sets the clock, each reading takes the next of these calendar
+// times, and the last one for good.
+std::vector<std::time_t> ClockReadings;
+std::size_t ClockReadingsTaken = 0;
+
+std::time_t ReadSetClock(std::time_t* result)
+{
+    const std::time_t now = ClockReadings.at(std::min(ClockReadingsTaken++, ClockReadings.size() - 1));
+    if (result)
+        *result = now;
+    return now;
+}
+
+// The calendar time of a local date and time, in whatever time zone the test runs.
+std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second)
+{
+    std::tm local = {};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
+
+const std::string ClockCommandStart = ">Setze Repeateruhrzeit:";
+
+} // namespace
+
 class RepeaterClock : public ConnectedWindow
 {
 protected:
+    void TearDown() override
+    {
+        RepeaterCalendarClock = std::time;
+        ConnectedWindow::TearDown();
+    }
+    // The program's clock gives these calendar times, one per reading.
+    void SetClock(std::vector<std::time_t> readings)
+    {
+        ClockReadings = std::move(readings);
+        ClockReadingsTaken = 0;
+        RepeaterCalendarClock = ReadSetClock;
+    }
     // The data handling in its place again, as the second shot leaves it.
     void ShowDataHandling()
     {
@@ -259,24 +310,85 @@ TEST_F(RepeaterClock, WithoutRepeaterTheWindowStaysAsItWas)
     EXPECT_TRUE(f.WxPanelDatenhandling->IsShown());
 }
 
+TEST_F(RepeaterClock, SystemTimeIsShownAsHoursAndMinutesBesideTheRepeaterTime)
+{
+    struct Case {
+        std::time_t now;
+        unsigned repeaterHour, repeaterMinute;
+        const char* system;
+        const char* repeater;
+    } cases[] = {
+        {LocalTime(2026, 12, 13, 14, 5, 9), 14, 7, "14:05", "14:07"},
+        {LocalTime(2027, 1, 31, 23, 59, 59), 0, 1, "23:59", "00:01"},
+        {LocalTime(2027, 2, 3, 7, 8, 9), 7, 9, "07:08", "07:09"},
+    };
+    simpager::pager().hasRepeater = true;
+    RavenikFrm& f = Connect("KX-R4 V2.1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.system);
+        simpager::pager().repeaterHour = static_cast<int>(c.repeaterHour);
+        simpager::pager().repeaterMinute = static_cast<int>(c.repeaterMinute);
+        f.WxStaticTextSys->SetLabel("08:00");
+        f.WxStaticTextRep->SetLabel("08:00");
+        ShowDataHandling();
+        SetClock({c.now});
+        f.CheckRepeater();
+        ASSERT_TRUE(f.WxPanelRepeater->IsShown());
+        EXPECT_EQ(f.WxStaticTextSys->GetLabel().utf8_string(), c.system);
+        EXPECT_EQ(f.WxStaticTextRep->GetLabel().utf8_string(), c.repeater);
+    }
+    EXPECT_TRUE(Boxes::Shown().empty());
+}
+
 TEST_F(RepeaterClock, ClockCommandCarriesLocalTimeAndAMonthFirstDate)
 {
+    struct Case {
+        std::vector<std::time_t> readings;  // the date is read first, the time after it
+        const char* command;
+    } cases[] = {
+        {{LocalTime(2026, 12, 13, 14, 5, 9)}, ">Setze Repeateruhrzeit:14.05;09 12/13/26"},
+        {{LocalTime(2027, 1, 31, 23, 59, 59)}, ">Setze Repeateruhrzeit:23.59;59 01/31/27"},  // last day of a month
+        {{LocalTime(2027, 2, 3, 7, 8, 9)}, ">Setze Repeateruhrzeit:07.08;09 02/03/27"},     // one-digit day and month
+        // The two readings straddle midnight: the old year's date, the new day's time.
+        {{LocalTime(2026, 12, 31, 23, 59, 59), LocalTime(2027, 1, 1, 0, 0, 0)},
+         ">Setze Repeateruhrzeit:00.00;00 12/31/26"},
+    };
     simpager::pager().hasRepeater = true;
     RavenikFrm& f = Connect("KX-R4 V2.1");
     ASSERT_TRUE(f.WxButtonSysRep->IsShown());
-    const std::time_t now = std::time(nullptr);
-    std::tm local;
-    localtime_r(&now, &local);
-    Click(f.WxButtonSysRep);
-    const std::string sent = simpager::commands().back();
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(sent, m, std::regex(R"(>Setze Repeateruhrzeit:(\d\d)\.(\d\d);(\d\d) (\d\d)/(\d\d)/(\d\d))")))
-        << sent;
-    EXPECT_EQ(sent.size(), 40u);
-    EXPECT_EQ(std::stoi(m[4]), local.tm_mon + 1);
-    EXPECT_EQ(std::stoi(m[5]), local.tm_mday);
-    EXPECT_EQ(std::stoi(m[6]), local.tm_year % 100);
-    EXPECT_NEAR(std::stoi(m[1]) * 60 + std::stoi(m[2]), local.tm_hour * 60 + local.tm_min, 1);
-    EXPECT_EQ(simpager::pager().lastRepeaterClock, sent.substr(sent.find(':') + 1));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        SetClock(c.readings);
+        const size_t before = CommandsSoFar();
+        Click(f.WxButtonSysRep);
+        ASSERT_EQ(CommandsSoFar(), before + 1);
+        EXPECT_EQ(simpager::commands().back(), c.command);
+        EXPECT_EQ(simpager::pager().lastRepeaterClock, std::string(c.command).substr(ClockCommandStart.size()));
+    }
     EXPECT_TRUE(Boxes::Shown().empty());
+}
+
+TEST_F(RepeaterClock, UnlessATestSetsItTheClockIsThePCs)
+{
+    simpager::pager().hasRepeater = true;
+    RavenikFrm& f = Connect("KX-R4 V2.1");
+    const std::time_t before = std::time(nullptr);
+    Click(f.WxButtonSysRep);
+    const std::time_t after = std::time(nullptr);
+    const std::string sent = simpager::commands().back();
+    // The date of one second of the click and the time of the same or a later one.
+    auto command = [](std::time_t dateReading, std::time_t timeReading) {
+        std::tm date, time;
+        localtime_r(&dateReading, &date);
+        localtime_r(&timeReading, &time);
+        char text[64];
+        const size_t length = std::strftime(text, sizeof text, ">Setze Repeateruhrzeit:%H.%M;%S ", &time);
+        std::strftime(text + length, sizeof text - length, "%m/%d/%y", &date);
+        return std::string(text);
+    };
+    bool matches = false;
+    for (std::time_t dateReading = before; dateReading <= after; ++dateReading)
+        for (std::time_t timeReading = dateReading; timeReading <= after; ++timeReading)
+            matches = matches || sent == command(dateReading, timeReading);
+    EXPECT_TRUE(matches) << sent << " is not " << command(before, before);
 }

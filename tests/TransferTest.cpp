@@ -315,6 +315,8 @@ TEST_F(PagerToPcTransfer, SettingsStopAtTheFirstFailedQuery)
     } cases[] = {
         {0, "kaputt"}, {3, "kaputt"}, {4, "kaputt"},
         {5, "E_Vibration:7"},   // too short for the test of its third character
+        {5, "E_Vibration:12"},  // still too short: nothing three places after the ':'
+        {5, "E_Vibration:12 "}, // a blank three places after the ':'
         {3, "Adresstext"},      // the word but no ':'
     };
     for (const Case& c : cases) {

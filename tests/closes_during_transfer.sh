@@ -4,9 +4,12 @@
 # goes on. The program must end by itself with status 0, having closed the
 # device once and sent nothing after that.
 #   closes_during_transfer.sh PROGRAM SIMPAGER_LIBRARY DESKTOP_USER [DISPLAY]
+. "$(dirname "$0")/real_program.sh"
 if [ "$1" != "--inside" ]; then
+    display="${4:-138}"
+    wait_for 300 "display :$display is still held by another X server" display_free "$display"
     trace=$(mktemp)
-    xvfb-run -n "${4:-138}" -s "-screen 0 1280x1024x24" "$0" --inside "$1" "$2" "$3" "$trace"
+    xvfb-run -n "$display" -s "-screen 0 1280x1024x24" "$0" --inside "$1" "$2" "$3" "$trace"
     status=$?
     rm -f "$trace"
     exit $status
@@ -18,24 +21,8 @@ user="$4"
 trace="$5"
 title="Pelikon Ravenik V2.2"
 
-# wait_for SECONDS FAILURE COMMAND...: until COMMAND succeeds, or gives up.
-wait_for() {
-    tries=$(($1 * 50))
-    failure="$2"
-    shift 2
-    until "$@"; do
-        tries=$((tries - 1))
-        if [ $tries -lt 0 ]; then
-            echo "$failure"
-            kill $pid 2>/dev/null
-            exit 1
-        fi
-        sleep 0.02
-    done
-}
 stations_sent() { grep -c '^>Setze:' "$trace"; }
 a_few_stations_sent() { [ "$(stations_sent)" -ge 3 ]; }
-ended() { ! kill -0 $pid 2>/dev/null; }
 
 # A program built with AddressSanitizer needs its runtime loaded before
 # anything that is preloaded.
@@ -47,13 +34,13 @@ pid=$!
 
 # The data-handling buttons are enabled at the end of the repeater check
 # that follows the connection; a click queued meanwhile waits for it.
-wait_for 30 "the program never checked for a repeater" grep -q '^>Setze Repeatertest:1$' "$trace"
-"$user" click "$title" 145 476 || exit 1   # "PC -> Pager"
+wait_for 300 "the program did not check for a repeater" grep -q '^>Setze Repeatertest:1$' "$trace"
+"$user" click "$title" 145 476 || { kill $pid; exit 1; }   # "PC -> Pager"
 # A close that is already waiting comes in the run's first yield; this one
 # comes in a later one, after a few stations, while many more are to come.
-wait_for 30 "\"PC -> Pager\" did not start" a_few_stations_sent
-"$user" close "$title" || exit 1
-wait_for 30 "ravenik is still running 30 s after the close" ended
+wait_for 300 "\"PC -> Pager\" did not start" a_few_stations_sent
+"$user" close "$title" || { kill $pid; exit 1; }
+wait_for 300 "ravenik did not end after the close" ended
 wait $pid
 status=$?
 

@@ -4,15 +4,38 @@
  *
  *   desktop_user click TITLE X Y   click at X,Y of the window's client area
  *   desktop_user close TITLE       ask the window to close
+ *   desktop_user shown TITLE       exit 0 if the window is shown now, else 1
  *
- * Both wait up to 20 s for a shown window with that title. */
+ * Click and close wait for a shown window with that title: up to 300 s of the
+ * clock, far above what even a sanitizer build on a busy machine takes to show
+ * it, so that only a program that never shows it runs into the deadline.
+ * Shown does not wait: the caller, which watches the program, does. */
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
+
+enum { ShownDeadlineSeconds = 300 };
+
+static double seconds_now(void)
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (double)now.tv_sec + now.tv_nsec / 1e9;
+}
+
+/* A window of the program may go away while the tree is walked, as windows
+ * come and go while it starts; the walk passes over it instead of ending here. */
+static int pass_over_errors(Display* display, XErrorEvent* error)
+{
+    (void)display;
+    (void)error;
+    return 0;
+}
 
 static Window find_shown(Display* display, Window window, const char* title)
 {
@@ -63,8 +86,9 @@ int main(int argc, char** argv)
 {
     const int clicking = argc == 5 && strcmp(argv[1], "click") == 0;
     const int closing = argc == 3 && strcmp(argv[1], "close") == 0;
-    if (!clicking && !closing) {
-        fprintf(stderr, "usage: %s click TITLE X Y | close TITLE\n", argv[0]);
+    const int looking = argc == 3 && strcmp(argv[1], "shown") == 0;
+    if (!clicking && !closing && !looking) {
+        fprintf(stderr, "usage: %s click TITLE X Y | close TITLE | shown TITLE\n", argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay(NULL);
@@ -72,14 +96,19 @@ int main(int argc, char** argv)
         fprintf(stderr, "no X display\n");
         return 1;
     }
-    Window window = 0;
-    for (int tries = 0; tries < 2000 && !window; ++tries) {
+    XSetErrorHandler(pass_over_errors);
+    Window window = find_shown(display, DefaultRootWindow(display), argv[2]);
+    if (looking) {
+        XCloseDisplay(display);
+        return window ? 0 : 1;
+    }
+    const double deadline = seconds_now() + ShownDeadlineSeconds;
+    while (!window && seconds_now() < deadline) {
+        usleep(10000);
         window = find_shown(display, DefaultRootWindow(display), argv[2]);
-        if (!window)
-            usleep(10000);
     }
     if (!window) {
-        fprintf(stderr, "no window \"%s\" is shown\n", argv[2]);
+        fprintf(stderr, "no window \"%s\" was shown within %d s\n", argv[2], (int)ShownDeadlineSeconds);
         return 1;
     }
     if (clicking)

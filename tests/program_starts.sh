@@ -1,13 +1,42 @@
 #!/bin/sh
-# Starts the real program under a virtual display for three seconds. Exit 124
-# from timeout means it was still running; anything else means it ended early.
-program="$1"
-display="${2:-139}"
-xvfb-run -n "$display" -s "-screen 0 1280x1024x24" timeout 3 "$program"
-status=$?
-if [ "$status" -eq 124 ]; then
-    echo "ravenik ran for 3 s without a pager"
-    exit 0
+# Starts the real program with the system's HID library and no pager under a
+# virtual display. Once its window is shown it must keep running for 3 s,
+# searching for a pager, and then, its window closed as the window manager's
+# close button does, end by itself with status 0. A sanitizer build reports
+# leaks at exit, so that fails the test as well.
+#   program_starts.sh PROGRAM DESKTOP_USER [DISPLAY]
+. "$(dirname "$0")/real_program.sh"
+if [ "$1" != "--inside" ]; then
+    display="${3:-139}"
+    wait_for 300 "display :$display is still held by another X server" display_free "$display"
+    xvfb-run -n "$display" -s "-screen 0 1280x1024x24" "$0" --inside "$1" "$2"
+    exit $?
 fi
-echo "ravenik ended early with status $status"
-exit 1
+
+program="$2"
+user="$3"
+title="Pelikon Ravenik V2.2"
+
+# No desktop session under Xvfb: GTK is kept from looking for its
+# accessibility bus, as in the window tests.
+NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory "$program" &
+pid=$!
+
+wait_for 300 "the window \"$title\" was not shown" "$user" shown "$title"
+# How long it runs, not a wait for something: the search for a pager goes on
+# all that time.
+sleep 3
+if ended; then
+    wait $pid
+    echo "ravenik ended with status $? within 3 s of showing its window"
+    exit 1
+fi
+"$user" close "$title" || { kill $pid; exit 1; }
+wait_for 300 "ravenik did not end after the close" ended
+wait $pid
+status=$?
+if [ $status -ne 0 ]; then
+    echo "ravenik ended with status $status after the close"
+    exit 1
+fi
+echo "ravenik ran for 3 s with its window shown and no pager, and ended with status 0 after the close"
