@@ -526,6 +526,7 @@ TEST_F(ConnectionRegained, RowsKeepWhatTheUserTypedAndTheSettingsShowThePager)
                  reconnected = WaitUntil([] { return Connected == 1; }, LongDeadline);
              });
              Check(f.WxCheckBoxBatteriespannung, true);
+             Boxes::WhileOpen(nullptr);
              EXPECT_TRUE(reconnected);
              ASSERT_EQ(Boxes::Shown().size(), 1u);
              EXPECT_EQ(Boxes::Shown()[0].message, wxString::FromUTF8(TransferFailed));
