@@ -25,12 +25,13 @@ void ShowFileError(wxWindow* parent, const wxString& message)
 // A name typed without an extension is saved as "*.pag", as file dialogs of
 // one file type do elsewhere: "Datei öffnen" lists nothing else, and the user
 // would not find the file. The dialog asked about replacing the name as
-// typed, so replacing a file of the completed name is asked here. Empty when
-// the user says no.
+// typed, so replacing a file of the completed name is asked here; anything
+// but a file there is not replaced, and the save reports it. Empty when the
+// user says no.
 wxString SavePathFrom(wxWindow* parent, const wxFileDialog& dialog, const wxString& typed)
 {
     const wxString path = wxFileDialog::AppendExtension(typed, dialog.GetWildcard());
-    if (path == typed || !wxFileName::Exists(path))
+    if (path == typed || !wxFileName::FileExists(path))
         return path;
     const wxString question = wxString::Format(
         wxGetTranslation("Die Datei \"%s\" existiert bereits. Soll sie ersetzt werden?"),

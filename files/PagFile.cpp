@@ -80,7 +80,9 @@ std::string ControlsAsBlanks(std::string text)
     return text;
 }
 
-std::string TextCutTo(const std::string& text, std::size_t length)
+// A text from the file as the model takes it: no longer than `length`, and
+// without control characters.
+std::string TextForModel(const std::string& text, std::size_t length)
 {
     return ControlsAsBlanks(text.substr(0, length));
 }
@@ -98,7 +100,7 @@ void DecodeRecordLine(PagLine& line, unsigned maxTextLength, int numberFields)
         return;
     const std::size_t textEnd = tab == std::string::npos ? value.size() : tab;
     line.fillsRecord = true;
-    line.text = TextCutTo(value.substr(blank + 1, textEnd - (blank + 1)), maxTextLength);
+    line.text = TextForModel(value.substr(blank + 1, textEnd - (blank + 1)), maxTextLength);
     if (tab == std::string::npos)
         return;   // no numbers to read: they stay 0
     // Fields beyond the end of the value read as empty.
@@ -205,10 +207,10 @@ PagLine DecodePagLine(const std::string& raw, unsigned maxTextLength)
     const char first = line.value.empty() ? '\0' : line.value[0];
     switch (line.key) {
     case PagKey::PagerName:
-        line.text = TextCutTo(line.value, MaxPagerNameLength);
+        line.text = TextForModel(line.value, MaxPagerNameLength);
         break;
     case PagKey::RemoteDeleteText:
-        line.text = TextCutTo(line.value, MaxRemoteDeleteTextLength);
+        line.text = TextForModel(line.value, MaxRemoteDeleteTextLength);
         break;
     case PagKey::RemoteDeleteMode:
         line.remoteDeleteMode = first >= '0' && first <= '7' ? first - '0' : 0;

@@ -110,8 +110,8 @@ void RavenikFrm::ReadDirectSettings()
         ShowTransferError();
     if (WindowClosing())
         return;
-    // Only what was read is shown. The rows keep what the user typed and has
-    // not stored yet: this reading runs after every reconnect, and a reply
-    // that goes missing ends in a reconnect.
+    // Of the model only the two texts that this reading fills are shown. The
+    // rows keep what the user typed and has not stored yet: this reading runs
+    // after every reconnect, and a reply that goes missing ends in one.
     ShowPagerTexts();
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -221,25 +222,46 @@ TEST_F(ClosingWindow, WhileTheAfterConnectReadingShowsItsBox)
     }
 }
 
-TEST_F(ClosingWindow, WhileAFileDialogIsOpenNothingIsSavedOrLoaded)
+TEST_F(ClosingWindow, WhileAFileDialogOrItsQuestionIsOpenNothingIsSavedOrLoaded)
 {
-    const std::string path = "/tmp/ravenik-closing-" + std::to_string(wxGetProcessId()) + ".pag";
-    for (bool saving : {true, false}) {
-        SCOPED_TRACE(saving ? "save" : "open");
+    const std::string stem = "/tmp/ravenik-closing-" + std::to_string(wxGetProcessId());
+    const std::string path = stem + ".pag";
+    enum class Wait { SaveDialog, OpenDialog, ReplaceQuestion };
+    for (Wait wait : {Wait::SaveDialog, Wait::OpenDialog, Wait::ReplaceQuestion}) {
+        SCOPED_TRACE(static_cast<int>(wait));
         std::remove(path.c_str());
-        if (!saving)
+        if (wait == Wait::OpenDialog)
             std::ofstream(path, std::ios::binary) << "Pagername:aus Datei\r\n";
+        if (wait == Wait::ReplaceQuestion)
+            std::ofstream(path, std::ios::binary) << "alt";
         RavenikFrm& f = Connect("Pelikon KX-R4 V2.1");
         const std::string nameBefore = PagerName;
-        Boxes::AnswerFileDialogsWith(path);
-        Boxes::WhileOpen([this] { CloseNow(); });
-        Click(saving ? f.WxButtonSpeichern : f.WxButtonOeffnen);
-        if (saving) {
+        // Typed without its extension, the name asks whether to replace the
+        // file; the user would say yes, but closes the window first.
+        Boxes::AnswerFileDialogsWith(wait == Wait::ReplaceQuestion ? stem : path);
+        Boxes::AnswerQuestionsWith(wxID_YES);
+        Boxes::WhileOpen([this, wait] {
+            if (wait != Wait::ReplaceQuestion || !Boxes::Shown().empty())
+                CloseNow();
+        });
+        Click(wait == Wait::OpenDialog ? f.WxButtonOeffnen : f.WxButtonSpeichern);
+        switch (wait) {
+        case Wait::SaveDialog:
             EXPECT_FALSE(wxFileExists(path));
-        } else {
+            EXPECT_TRUE(Boxes::Shown().empty());
+            break;
+        case Wait::OpenDialog:
             EXPECT_EQ(PagerName, nameBefore);
+            EXPECT_TRUE(Boxes::Shown().empty());
+            break;
+        case Wait::ReplaceQuestion: {
+            std::ifstream in(path, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "alt");
+            EXPECT_EQ(Boxes::Shown().size(), 1u);
+            break;
         }
-        EXPECT_TRUE(Boxes::Shown().empty());
+        }
+        EXPECT_FALSE(wxFileExists(stem));
         ExpectEndedCleanly();
         StartAgain();
     }

@@ -377,23 +377,25 @@ TEST_F(PagFileDialogs, UnrecognisedLineStopsLoadingWithItsText)
 // gets it, and a file of that name is replaced only when the user says so.
 TEST_F(PagFileDialogs, NameWithoutExtensionIsSavedAsPag)
 {
+    const char* const Replace = "Die Datei \"montag.pag\" existiert bereits. Soll sie ersetzt werden?";
     struct Case {
         const char* what;
         const char* typed;
-        std::vector<const char*> existing;   // each holding "alt"
+        std::vector<const char*> existing;   // each holding "alt"; a name ending in '/' is a folder
         int answer;
         const char* saved;                   // nullptr: nothing is saved
-        bool asked;
+        const char* box;                     // the one box shown, if any
     } cases[] = {
-        {"bare name", "montag", {}, wxID_NO, "montag.pag", false},
-        {"name ending in a dot", "montag.", {}, wxID_NO, "montag.pag", false},
-        {"other extension", "montag.txt", {}, wxID_NO, "montag.txt", false},
-        {"extension in capitals", "montag.PAG", {}, wxID_NO, "montag.PAG", false},
-        {"dot in the folder only", "ablage.d/montag", {"ablage.d/frei"}, wxID_NO, "ablage.d/montag.pag", false},
-        {"typed name exists", "montag", {"montag"}, wxID_NO, "montag.pag", false},
-        {"completed name exists, kept", "montag", {"montag.pag"}, wxID_NO, nullptr, true},
-        {"completed name exists, replaced", "montag", {"montag.pag"}, wxID_YES, "montag.pag", true},
-        {"typed in full over a file", "montag.pag", {"montag.pag"}, wxID_NO, "montag.pag", false},
+        {"bare name", "montag", {}, wxID_NO, "montag.pag", nullptr},
+        {"name ending in a dot", "montag.", {}, wxID_NO, "montag.pag", nullptr},
+        {"other extension", "montag.txt", {}, wxID_NO, "montag.txt", nullptr},
+        {"extension in capitals", "montag.PAG", {}, wxID_NO, "montag.PAG", nullptr},
+        {"dot in the folder only", "ablage.d/montag", {"ablage.d/frei"}, wxID_NO, "ablage.d/montag.pag", nullptr},
+        {"typed name exists", "montag", {"montag"}, wxID_NO, "montag.pag", nullptr},
+        {"completed name exists, kept", "montag", {"montag.pag"}, wxID_NO, nullptr, Replace},
+        {"completed name exists, replaced", "montag", {"montag.pag"}, wxID_YES, "montag.pag", Replace},
+        {"typed in full over a file", "montag.pag", {"montag.pag"}, wxID_NO, "montag.pag", nullptr},
+        {"completed name is a folder", "montag", {"montag.pag/"}, wxID_YES, nullptr, CannotSave},
     };
     RavenikFrm& f = Connect("Pelikon KX-R4 V2.1");
     ShowText(f.WxEditPagername, "Montag");
@@ -402,9 +404,13 @@ TEST_F(PagFileDialogs, NameWithoutExtensionIsSavedAsPag)
         std::filesystem::remove_all(folder);
         std::filesystem::create_directory(folder);
         std::map<std::string, std::string> expected;
-        for (const char* name : c.existing) {
-            std::filesystem::create_directories(std::filesystem::path(PathOf(name)).parent_path());
-            WriteFile(name, "alt");
+        for (const std::string name : c.existing) {
+            if (name.back() == '/') {
+                std::filesystem::create_directories(PathOf(name.c_str()));
+                continue;
+            }
+            std::filesystem::create_directories(std::filesystem::path(PathOf(name.c_str())).parent_path());
+            WriteFile(name.c_str(), "alt");
             expected[name] = "alt";
         }
         if (c.saved)
@@ -413,10 +419,10 @@ TEST_F(PagFileDialogs, NameWithoutExtensionIsSavedAsPag)
         Boxes::AnswerQuestionsWith(c.answer);
 
         Save(PathOf(c.typed));
-        if (c.asked) {
+        if (c.box) {
             ASSERT_EQ(Boxes::Shown().size(), 1u);
-            EXPECT_EQ(Boxes::Shown()[0].message, "Die Datei \"montag.pag\" existiert bereits. Soll sie ersetzt werden?");
-            EXPECT_EQ(Boxes::Shown()[0].caption, "Hinweis");
+            EXPECT_EQ(Boxes::Shown()[0].message, c.box);
+            EXPECT_EQ(Boxes::Shown()[0].caption, c.box == Replace ? "Hinweis" : "Fehler");
         } else {
             EXPECT_TRUE(Boxes::Shown().empty());
         }

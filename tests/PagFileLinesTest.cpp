@@ -322,7 +322,7 @@ TEST(PagFileLines, RecordLinesDecodeToWhatWasWritten)
         unsigned char address[5];
         unsigned char key, station;
         const char* stationLine;
-        const char* readBack;   // nullptr: the text itself
+        const char* readBack;   // as written and read back; nullptr: the text itself
     } cases[] = {
         {"Tisch 5 am Fenster", {1, 2, 3, 4, 250}, 1, 9, "Eintrag:005 Tisch 5 am Fenster\t001 002 003 004 250", nullptr},
         {"", {0, 0, 0, 0, 0}, 0, 0, "Eintrag:005 \t000 000 000 000 000", nullptr},
@@ -357,7 +357,12 @@ TEST(PagFileLines, RecordLinesDecodeToWhatWasWritten)
         StoreText(group.text, c.text);
         group.key = c.key;
         group.station = c.station;
-        const PagLine g = DecodePagLine(PagGroupCallLine(15, group) + "\n", 26);
+        // The text as the station line writes it, then key and station.
+        char numbers[16];
+        std::snprintf(numbers, sizeof numbers, "\t%03u %03u ", c.key, c.station);
+        const std::string groupLine = PagGroupCallLine(15, group);
+        EXPECT_EQ(groupLine, "Sonder:015 " + readBack + numbers);
+        const PagLine g = DecodePagLine(groupLine + "\n", 26);
         ASSERT_EQ(g.key, PagKey::GroupCall);
         ASSERT_TRUE(g.fillsRecord);
         EXPECT_EQ(g.text, readBack);
