@@ -23,6 +23,10 @@ public:
     // The one road to the pager.
     int SendCommand(const char* text);
     void ShowTransferError();
+    // The same, for the requests the program makes by itself after a
+    // reconnect: no box once the user has been told that the pager stopped
+    // answering.
+    void ShowTransferErrorUnlessTold();
     void SetConnectionStatus(int state);
 
     // Connection life cycle, identification and what runs after a connection.
@@ -157,6 +161,9 @@ private:
 
     // Shared steps of losing the link.
     void DisableSettingsAfterFailure();
+    void ShowTransferErrorBox(bool unlessTold);
+    // A reply came: the pager is back, if it had stopped answering.
+    void PagerAnswered();
 
     // Decoding of the settings replies, shared by every reader of the settings.
     bool AskPager(const char* command, const char* word);

@@ -6,6 +6,7 @@
 #include "../mainwindow/Waits.h"
 #include "Identify.h"
 #include "Link.h"
+#include "Reopen.h"
 
 #include <cstring>
 
@@ -31,7 +32,12 @@ void RavenikFrm::OpenPager()
 {
     hid_free_enumeration(DeviceList);
     DeviceList = hid_enumerate(PagerVendorId, PagerProductId);
-    if (!DeviceList)
+    // A pager that is not listed was unplugged: the next one is opened at once.
+    if (!DeviceList) {
+        PagerReopenBackoff.Clear();
+        return;
+    }
+    if (!PagerReopenBackoff.MayOpen(ReopenClock()))
         return;
     DeviceHandle = hid_open(PagerVendorId, PagerProductId, nullptr);
     if (!DeviceHandle) {
@@ -40,7 +46,9 @@ void RavenikFrm::OpenPager()
     }
     hid_set_nonblocking(DeviceHandle, 1);
     Connected = 1;
-    SetConnectionStatus(1);
+    // The pager that stopped answering is not called connected until it answers.
+    if (!OutageTold)
+        SetConnectionStatus(1);
 }
 
 void RavenikFrm::IdentifyModel()

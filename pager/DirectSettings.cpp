@@ -107,7 +107,7 @@ void RavenikFrm::ReadDirectSettings()
             failed = true;
 
     if (failed)
-        ShowTransferError();
+        ShowTransferErrorUnlessTold();
     if (WindowClosing())
         return;
     // Of the model only the two texts that this reading fills are shown. The

@@ -1,5 +1,7 @@
 #include "Link.h"
 
+#include "Reopen.h"
+
 #include <cstring>
 
 hid_device* DeviceHandle = nullptr;
@@ -8,6 +10,7 @@ int Connected = 0;
 int Busy = 0;
 int LastPollSucceeded = 1;
 int StartupPending = 0;
+int OutageTold = 0;
 
 char CommandBuffer[96];
 char ReplyBuffer[96];
@@ -47,6 +50,8 @@ void ResetLinkState()
     Busy = 0;
     LastPollSucceeded = 1;
     StartupPending = 0;
+    OutageTold = 0;
+    PagerReopenBackoff.Clear();
     std::memset(CommandBuffer, 0, sizeof CommandBuffer);
     std::memset(ReplyBuffer, 0, sizeof ReplyBuffer);
     std::memset(TxReport, 0, sizeof TxReport);

@@ -16,6 +16,12 @@ extern int Connected;
 extern int Busy;
 extern int LastPollSucceeded;
 extern int StartupPending;
+// 1 once the user has been told that the pager stopped answering (the error
+// box of a failed request), until it answers again. Meanwhile the program's
+// own requests after a reconnect tell their failures on the error output
+// only, and the status keeps reading "nicht verbunden" while a reopened pager
+// has not answered yet.
+extern int OutageTold;
 
 extern char CommandBuffer[96];
 extern char ReplyBuffer[96];

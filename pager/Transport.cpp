@@ -7,6 +7,7 @@
 #include "../mainwindow/Waits.h"
 #include "LearnMode.h"
 #include "Link.h"
+#include "Reopen.h"
 
 #include <wx/utils.h>
 
@@ -37,7 +38,11 @@ int RavenikFrm::SendCommand(const char* text)
     if (std::strlen(text) > MaxCommandLength)
         return 0;
 
-    bool ok = DeviceHandle != nullptr;
+    const bool deviceWasOpen = DeviceHandle != nullptr;
+    // A read that fails tells of a pager that was unplugged; a pager that is
+    // there but stuck only gives nothing.
+    bool readFailed = false;
+    bool ok = deviceWasOpen;
     if (ok) {
         Busy = 1;
         PrepareReport("Poll!");
@@ -55,6 +60,7 @@ int RavenikFrm::SendCommand(const char* text)
             const int count = hid_read(DeviceHandle, RxReport, ReportLength);
             if (count == 0)
                 break;
+            readFailed = readFailed || count < 0;
             // Except a call button pressed in learn mode: the learn tick must
             // still see it, and the pager does not send it again.
             if (LearnTimer->IsRunning())
@@ -76,6 +82,7 @@ int RavenikFrm::SendCommand(const char* text)
             count = hid_read(DeviceHandle, RxReport, ReportLength);
             if (count > 0)
                 break;
+            readFailed = readFailed || count < 0;
             wxMilliSleep(2);
         }
         if (count > 0) {
@@ -85,6 +92,7 @@ int RavenikFrm::SendCommand(const char* text)
             Update();
             WxRichTextRX->ShowPosition(WxRichTextRX->GetLastPosition());
             Busy = 0;
+            PagerAnswered();
             return 1;
         }
     }
@@ -94,11 +102,24 @@ int RavenikFrm::SendCommand(const char* text)
         hid_close(DeviceHandle);
         DeviceHandle = nullptr;
     }
+    // Opening the same pager again at once would block the window for
+    // another reply wait, again and again.
+    if (deviceWasOpen && !readFailed)
+        PagerReopenBackoff.NoAnswer(ReopenClock());
     DisableSettingsAfterFailure();
     SetConnectionStatus(0);
     DeviceSearchTimer->Start(100);
     Connected = 0;
     return 0;
+}
+
+void RavenikFrm::PagerAnswered()
+{
+    PagerReopenBackoff.Clear();
+    if (OutageTold) {
+        OutageTold = 0;
+        SetConnectionStatus(1);
+    }
 }
 
 void RavenikFrm::DisableSettingsAfterFailure()
@@ -118,17 +139,32 @@ void RavenikFrm::DisableSettingsAfterFailure()
 
 void RavenikFrm::ShowTransferError()
 {
+    ShowTransferErrorBox(false);
+}
+
+void RavenikFrm::ShowTransferErrorUnlessTold()
+{
+    ShowTransferErrorBox(true);
+}
+
+void RavenikFrm::ShowTransferErrorBox(bool unlessTold)
+{
     const wxString message =
         LastPollSucceeded == 1
             ? wxGetTranslation(wxString::FromUTF8("Die Datenübertragung ist fehlgeschlagen"))
             : wxGetTranslation("Der zuletzt angeschlossene Pager antwortet nicht. Es wird versucht eine neue "
                                "Verbindung aufzubauen.");
     const wxString caption = wxGetTranslation("Fehler");
+    const bool told = unlessTold && OutageTold;
+    // A failed request has closed the device: this box tells of the outage.
+    if (DeviceHandle == nullptr)
+        OutageTold = 1;
     // The box's own event loop lets the device search reconnect, and with a
     // pager that never answers each reconnection fails again: a box for each
-    // would open inside the last one, without end. While one is open, the
-    // others are told on the error output, where no window opens for them.
-    if (TransferErrorBoxOpen) {
+    // would open inside the last one, without end. While one is open, and
+    // for the program's own requests once the user knows, the failures are
+    // told on the error output, where no window opens for them.
+    if (TransferErrorBoxOpen || told) {
         std::fputs((caption + ": " + message + "\n").utf8_str(), stderr);
     } else {
         TransferErrorBoxOpen = true;

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <cwchar>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -110,6 +112,10 @@ struct Device {
     bool learnPressed = false;
     Clock::time_point pressDue;
     unsigned char nextAutoAddress = 1;
+
+    std::string controlPath;
+    std::string controlWord;   // the last word taken from the control file
+    CommandHook commandHook = nullptr;
 };
 
 std::atomic<const wchar_t*> gLastError{L"Success"};
@@ -143,6 +149,8 @@ void applyEnvironment(Device& d)
     bool absent = !d.attached;
     flag("SIMPAGER_ABSENT", absent);
     d.attached = !absent;
+    if (const char* control = std::getenv("SIMPAGER_CONTROL"); control && *control)
+        d.controlPath = control;
 }
 
 Device makeInitialDevice()
@@ -287,6 +295,40 @@ void killHandles(Device& d, int unit, hid_device_::Link why)
             continue;
         if (handle->link == hid_device_::Link::Live || why == hid_device_::Link::Unplugged)
             handle->link = why;
+    }
+}
+
+void unplugFirst(Device& d)
+{
+    d.attached = false;
+    d.pending.clear();
+    killHandles(d, 0, hid_device_::Link::Unplugged);
+}
+
+// The word that the control file holds now, if it holds a new one.
+void followControl(Device& d)
+{
+    if (d.controlPath.empty())
+        return;
+    std::ifstream in(d.controlPath);
+    std::string word;
+    for (std::string next; in >> next;)
+        word = next;
+    // Empty: not written yet, or caught between truncating and writing.
+    if (word.empty() || word == d.controlWord)
+        return;
+    d.controlWord = word;
+    if (word == "mute") {
+        d.silent = true;
+    } else if (word == "answer") {
+        d.silent = false;
+    } else if (word == "unplug") {
+        unplugFirst(d);
+    } else if (word == "plug") {
+        d.attached = true;
+        d.pager.inBootloader = false;
+    } else {
+        reportToStderr(("control file: \"" + word + "\" is none of mute, answer, unplug, plug").c_str());
     }
 }
 
@@ -552,7 +594,7 @@ std::optional<std::string> takeOverride(Device& d, const std::string& cmd)
     return std::nullopt;
 }
 
-int writeReport(hid_device* h, const unsigned char* data, std::size_t length)
+int writeReport(hid_device* h, const unsigned char* data, std::size_t length, std::string& command)
 {
     Device& d = device();
     if (!known(d, h) || !data) {
@@ -586,6 +628,7 @@ int writeReport(hid_device* h, const unsigned char* data, std::size_t length)
     }
 
     d.commands.push_back(cmd);
+    command = cmd;
     trace(cmd);
     if (d.commandWriteFailures > 0) {
         --d.commandWriteFailures;
@@ -654,6 +697,7 @@ int readWithTimeout(hid_device* h, unsigned char* data, std::size_t length, int 
                                             : std::chrono::milliseconds(milliseconds));
     {
         std::lock_guard<std::mutex> guard(lock());
+        followControl(device());
         ++device().readCount;
     }
     for (;;) {
@@ -788,10 +832,21 @@ void setOpenFails(bool fails)
 void unplug()
 {
     std::lock_guard<std::mutex> guard(lock());
+    unplugFirst(device());
+}
+
+void followControlFile(const std::string& path)
+{
+    std::lock_guard<std::mutex> guard(lock());
     Device& d = device();
-    d.attached = false;
-    d.pending.clear();
-    killHandles(d, 0, hid_device_::Link::Unplugged);
+    d.controlPath = path;
+    d.controlWord.clear();
+}
+
+void setCommandHook(CommandHook hook)
+{
+    std::lock_guard<std::mutex> guard(lock());
+    device().commandHook = hook;
 }
 
 void plugSecondPager(const Pager& state)
@@ -985,6 +1040,7 @@ struct hid_device_info HID_API_EXPORT* HID_API_CALL hid_enumerate(unsigned short
 {
     std::lock_guard<std::mutex> guard(lock());
     auto& d = device();
+    simpager::followControl(d);
     ++d.enumerateCount;
     if ((vendor_id != 0 && vendor_id != simpager::kVendorId) ||
         (product_id != 0 && product_id != simpager::kProductId))
@@ -1037,8 +1093,19 @@ HID_API_EXPORT hid_device* HID_API_CALL hid_open_path(const char* path)
 int HID_API_EXPORT HID_API_CALL hid_write(hid_device* dev, const unsigned char* data, size_t length)
 {
     simpager::noteHandle(dev);
-    std::lock_guard<std::mutex> guard(lock());
-    return simpager::writeReport(dev, data, length);
+    std::string command;
+    simpager::CommandHook hook = nullptr;
+    int result = -1;
+    {
+        std::lock_guard<std::mutex> guard(lock());
+        auto& d = device();
+        simpager::followControl(d);
+        result = simpager::writeReport(dev, data, length, command);
+        hook = d.commandHook;
+    }
+    if (hook && !command.empty())
+        hook(command);
+    return result;
 }
 
 int HID_API_EXPORT HID_API_CALL hid_read_timeout(hid_device* dev, unsigned char* data, size_t length,

@@ -139,9 +139,24 @@ void queueReport(const std::string& bytes);
 // and in learn mode; otherwise does nothing and returns false.
 bool pressCallButton(const unsigned char address[5]);
 
+// --- steering a running program ---
+// A file whose last word says what the first pager does, taken when the word
+// changes: "mute" (commands still arrive but get no answer, as
+// setSilent(true)), "answer" (answered again), "unplug", "plug". A user trying
+// the real program against the preloaded pager names the file with
+// SIMPAGER_CONTROL=<file> and writes into it (echo mute > FILE); tests name
+// it here. The file is read at every hid_enumerate, hid_write and hid_read;
+// an empty path stops following it.
+void followControlFile(const std::string& path);
+// Called with each command that reached the device (not "Poll!"), after its
+// reply is queued and outside the device's lock, on the thread that wrote it.
+// reset() removes it.
+using CommandHook = void (*)(const std::string& command);
+void setCommandHook(CommandHook hook);
+
 // --- preload conveniences (usable from tests too) ---
-// Applies SIMPAGER_MODEL, SIMPAGER_REPEATER (1/0) and SIMPAGER_ABSENT (1/0)
-// to the current state. The shared build does this once on first use.
+// Applies SIMPAGER_MODEL, SIMPAGER_REPEATER (1/0), SIMPAGER_ABSENT (1/0) and
+// SIMPAGER_CONTROL (see followControlFile) to the current state. The shared build does this once on first use.
 void configureFromEnvironment();
 // While learn mode is on, a call button is pressed by itself `delay` after
 // learn mode began (once per learn session, address 1 2 3 4 n with n counting

@@ -428,6 +428,66 @@ TEST_F(SimPager, UnpluggedHandleFailsUntilReopened)
     EXPECT_EQ(transact(dev, ">@"), "Pelikon KX-R4 V2.1");
 }
 
+// A running program's pager is steered through a file: each new word takes
+// effect at the next call, and a word written again changes nothing more.
+TEST_F(SimPager, ControlFileSaysWhatThePagerDoes)
+{
+    char path[] = "/tmp/simpager-control-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    followControlFile(path);
+    auto say = [&](const std::string& text) { std::ofstream(path, std::ios::trunc) << text; };
+
+    EXPECT_EQ(transact(dev, ">@"), "Pelikon KX-R4 V2.1") << "an empty file asks nothing";
+    say("mute\n");
+    EXPECT_EQ(transact(dev, ">@"), "<no reply>");
+    EXPECT_EQ(commands().back(), ">@") << "a mute pager still takes the command";
+    say("answer\n");
+    EXPECT_EQ(transact(dev, ">List Debug"), "Debug:0");
+
+    say("unplug");
+    EXPECT_FALSE(listedNow());
+    EXPECT_EQ(transact(dev, ">@"), "<poll failed>");
+    say("plug");
+    EXPECT_TRUE(listedNow());
+    hid_close(dev);
+    dev = hid_open(kVendorId, kProductId, nullptr);
+    ASSERT_NE(dev, nullptr);
+    hid_set_nonblocking(dev, 1);
+    // Appended words: the last one counts, and it is taken once.
+    std::ofstream(path, std::ios::app) << "\nmute\n";
+    EXPECT_EQ(transact(dev, ">@"), "<no reply>");
+    setSilent(false);
+    EXPECT_EQ(transact(dev, ">@"), "Pelikon KX-R4 V2.1") << "the word already taken is not taken again";
+
+    followControlFile("");
+    say("unplug");
+    EXPECT_TRUE(listedNow());
+    std::remove(path);
+}
+
+// Tests see each command as it arrives, while the program waits for its reply.
+TEST_F(SimPager, CommandHookSeesEachCommandWithItsReplyQueued)
+{
+    static std::vector<std::string> seen;
+    static std::size_t pendingWhenSeen = 0;
+    seen.clear();
+    setCommandHook([](const std::string& command) {
+        seen.push_back(command);
+        pendingWhenSeen = pendingReports();   // takes the lock: the hook runs outside it
+    });
+    EXPECT_EQ(transact(dev, ">@"), "Pelikon KX-R4 V2.1");
+    EXPECT_EQ(seen, std::vector<std::string>{">@"}) << "\"Poll!\" is no command";
+    EXPECT_EQ(pendingWhenSeen, 1u);
+    reset();
+    dev = hid_open(kVendorId, kProductId, nullptr);
+    ASSERT_NE(dev, nullptr);
+    hid_set_nonblocking(dev, 1);
+    transact(dev, ">@");
+    EXPECT_EQ(seen.size(), 1u) << "reset removes the hook";
+}
+
 TEST_F(SimPager, OpenCanFailWhileListed)
 {
     setOpenFails(true);
@@ -641,6 +701,11 @@ TEST(SimPagerPreload, ExportsTheWholeApiAndConfiguresItselfFromTheEnvironment)
     ASSERT_GE(traceFile, 0);
     ::close(traceFile);
     setenv("SIMPAGER_TRACE", tracePath, 1);
+    char controlPath[] = "/tmp/simpager-control-XXXXXX";
+    const int controlFile = mkstemp(controlPath);
+    ASSERT_GE(controlFile, 0);
+    ::close(controlFile);
+    setenv("SIMPAGER_CONTROL", controlPath, 1);
     void* lib = dlopen(SIMPAGER_PRELOAD_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib, nullptr) << dlerror();
 
@@ -687,6 +752,9 @@ TEST(SimPagerPreload, ExportsTheWholeApiAndConfiguresItselfFromTheEnvironment)
     const int n = read(d, buf, sizeof buf, 10000);
     ASSERT_GT(n, 0) << "the preloaded device presses a call button by itself in learn mode";
     EXPECT_EQ(reportText(buf, n), "Funkruf empfangen Adresse: 1 2 3 4 1");
+    std::ofstream(controlPath) << "mute\n";
+    unsetenv("SIMPAGER_CONTROL");
+    EXPECT_EQ(ask(">Setze Lernmodus:0", 0), "<read 0>") << "SIMPAGER_CONTROL names the control file";
     close(d);
     read(d, buf, sizeof buf, 0);
 
@@ -694,10 +762,11 @@ TEST(SimPagerPreload, ExportsTheWholeApiAndConfiguresItselfFromTheEnvironment)
     std::vector<std::string> lines;
     for (std::string line; std::getline(traced, line);)
         lines.push_back(line);
-    EXPECT_EQ(lines, (std::vector<std::string>{">@", ">Lese Repeaterstatus", ">Setze Lernmodus:1", "close",
-                                               "stale handle"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{">@", ">Lese Repeaterstatus", ">Setze Lernmodus:1",
+                                               ">Setze Lernmodus:0", "close", "stale handle"}));
     unsetenv("SIMPAGER_TRACE");
     std::remove(tracePath);
+    std::remove(controlPath);
 
     // The test process's own device was not touched by any of this.
     EXPECT_TRUE(commands().empty());

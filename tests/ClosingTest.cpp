@@ -7,6 +7,7 @@
 #include "../mainwindow/RavenikFrm.h"
 #include "../mainwindow/Waits.h"
 #include "../pager/Link.h"
+#include "../pager/Reopen.h"
 #include "../pager/Transfers.h"
 #include "simpager.h"
 
@@ -27,16 +28,23 @@ const char* const Expired = "Die Einlernzeit ist abgelaufen. Es wurde kein Teiln
 class ClosingWindow : public ConnectedWindow
 {
 protected:
-    // The user's close, noting what the pager had seen until then.
-    void CloseNow()
+    // Notes what the pager had seen until the close; false for a second one.
+    bool NoteClose()
     {
         if (closed)
-            return;
+            return false;
         closed = true;
         commandsAtClose = simpager::commands().size();
         closesAtClose = simpager::closeCount();
         openAtClose = simpager::handleOpen();
-        frame->Close();
+        return true;
+    }
+
+    // The user's close, handled at once.
+    void CloseNow()
+    {
+        if (NoteClose())
+            frame->Close();
     }
 
     // Closes the window in the first yield (idle time comes only in a yield)
@@ -69,6 +77,16 @@ protected:
         EXPECT_FALSE(TransferRunning());
     }
 
+public:
+    // The close as the desktop sends it: it waits in the event queue until
+    // the window's handlers let events run again.
+    void SendClose()
+    {
+        if (NoteClose())
+            wxQueueEvent(frame, new wxCloseEvent(wxEVT_CLOSE_WINDOW, frame->GetId()));
+    }
+
+protected:
     // For a table of cases in one test.
     void StartAgain()
     {
@@ -268,31 +286,44 @@ TEST_F(ClosingWindow, WhileAFileDialogOrItsQuestionIsOpenNothingIsSavedOrLoaded)
     std::remove(path.c_str());
 }
 
-// While the first error box waits for the user, its event loop lets the
-// device search reconnect, and every reconnection fails again. A pager that
-// does not answer costs a reconnection several seconds; one that refuses
-// every command shows the same in a fraction of that, so many reconnections
-// stand for minutes of a mute pager.
-TEST_F(ClosingWindow, PagerThatNeverAnswersKeepsOneErrorBoxOpen)
+// A pager that stays plugged in but stops answering. While the one error box
+// waits for the user, its event loop lets the device search reopen the pager,
+// and after the box the search goes on; every reopening fails again. The
+// test's clock lets the search reopen at every tick: how long it waits
+// between tries is a test of its own. A pager that does not answer costs a
+// reopening several seconds; one that refuses every command shows the same in
+// a fraction of that, so many reopenings stand for minutes of a mute pager.
+TEST_F(ClosingWindow, PagerThatStopsAnsweringCostsOneBox)
 {
     struct Case {
         const char* name;
         std::function<void()> mute;
-        int reconnections;     // while the first box is open
+        int reconnections;     // while the box is open, and again after it
     } cases[] = {
         {"no reply", [] { simpager::setSilent(true); }, 2},
-        {"every command refused", [] { simpager::failCommandWrites(1 << 30); }, 60},
+        {"every command refused", [] { simpager::failCommandWrites(1 << 30); }, 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RavenikFrm& f = Connect("Pelikon KX-R4 V2.1");
+        StopReopenClock();
+        TimerWatch search(f.DeviceSearchTimer, [] { AdvanceReopenClock(ReopenBackoff::LongestWait); });
+        // The status that the window showed whenever a command went out.
+        static RavenikFrm* watched;
+        static std::vector<wxString> statusAtCommand;
+        watched = &f;
+        statusAtCommand.clear();
+        simpager::setCommandHook(
+            [](const std::string&) { statusAtCommand.push_back(watched->WxRadioButtonVerbindung->GetLabel()); });
         c.mute();
         int depth = 0;
         int deepest = 0;
         bool reconnected = false;
+        size_t commandsBeforeTheBox = 0;
         Boxes::WhileOpen([&] {
             deepest = std::max(deepest, ++depth);
             if (depth == 1) {
+                commandsBeforeTheBox = statusAtCommand.size();
                 const int opens = simpager::openCount();
                 reconnected = WaitUntil([&] { return simpager::openCount() >= opens + c.reconnections; }, LongDeadline);
             }
@@ -300,24 +331,84 @@ TEST_F(ClosingWindow, PagerThatNeverAnswersKeepsOneErrorBoxOpen)
         });
         testing::internal::CaptureStderr();
         Click(f.WxButtonPagerPc);
+        // The user has clicked OK; the pager still says nothing.
+        const int opens = simpager::openCount();
+        const bool triedAgain =
+            WaitUntil([&] { return simpager::openCount() >= opens + c.reconnections; }, LongDeadline);
         const std::string logged = testing::internal::GetCapturedStderr();
 
         EXPECT_TRUE(reconnected);
+        EXPECT_TRUE(triedAgain);
         EXPECT_EQ(deepest, 1) << "a box opened inside another";
         ASSERT_EQ(Boxes::Shown().size(), 1u);
         EXPECT_EQ(Boxes::Shown()[0].caption, "Fehler");
-        // Every failure of a reconnection is told on the error output instead.
+        // Every failure of a reopening is told on the error output instead.
         size_t told = 0;
         for (size_t at = logged.find("Fehler: "); at != std::string::npos; at = logged.find("Fehler: ", at + 1))
             ++told;
-        EXPECT_GE(told, static_cast<size_t>(c.reconnections)) << logged;
+        EXPECT_GE(told, static_cast<size_t>(2 * c.reconnections)) << logged;
         EXPECT_FALSE(f.WxRichTextRX->GetValue().Contains(wxString::FromUTF8(TransferFailed)));
         EXPECT_FALSE(f.WxRichTextRX->GetValue().Contains(PagerSilent));
+        // A reopened pager that has not answered is not called connected.
+        ASSERT_GT(statusAtCommand.size(), commandsBeforeTheBox + c.reconnections);
+        for (size_t i = commandsBeforeTheBox; i < statusAtCommand.size(); ++i)
+            EXPECT_EQ(statusAtCommand[i], "nicht verbunden") << "command " << i;
+        EXPECT_EQ(f.WxRadioButtonVerbindung->GetLabel(), "nicht verbunden");
+        StartAgain();
+    }
+}
 
-        // Still searching and still telling, one box at a time.
+// Once its one box is closed, the outage never keeps the user from ending the
+// program: a close, sent as the desktop sends it, ends it at any moment, no
+// box comes up in its way, and nothing reaches the pager after the request
+// that is in flight when the close comes.
+TEST_F(ClosingWindow, DuringAnOutageACloseEndsTheProgram)
+{
+    enum class Moment { RightAfterTheBox, WaitingToReopen, RequestInFlight, AfterConnectShot };
+    for (Moment moment : {Moment::RightAfterTheBox, Moment::WaitingToReopen, Moment::RequestInFlight,
+                          Moment::AfterConnectShot}) {
+        SCOPED_TRACE(static_cast<int>(moment));
+        RavenikFrm& f = Connect("Pelikon KX-R4 V2.1");
+        StopReopenClock();
+        static ClosingWindow* self;
+        self = this;
+        simpager::setSilent(true);
+        if (moment == Moment::RightAfterTheBox)
+            Boxes::WhileOpen([this] { SendClose(); });
+        Check(f.WxCheckBoxBatteriespannung, true);
+        ASSERT_EQ(Boxes::Shown().size(), 1u);
         Boxes::WhileOpen(nullptr);
-        ASSERT_TRUE(WaitUntil([] { return Boxes::Shown().size() >= 2; }, LongDeadline));
-        EXPECT_EQ(deepest, 1);
+
+        // Bound to the window, so that they go with it.
+        int searchTicks = 0;
+        f.Bind(wxEVT_TIMER, [&](wxTimerEvent& tick) { ++searchTicks; tick.Skip(); }, f.DeviceSearchTimer->GetId());
+        if (moment == Moment::AfterConnectShot)
+            f.Bind(wxEVT_TIMER, [this](wxTimerEvent& shot) { SendClose(); shot.Skip(); }, f.AfterConnectTimer->GetId());
+        switch (moment) {
+        case Moment::RightAfterTheBox:
+            break;
+        case Moment::WaitingToReopen: {
+            // The clock stands still: the search keeps off the silent pager.
+            const int opens = simpager::openCount();
+            ASSERT_TRUE(WaitUntil([&] { return searchTicks >= 3; }, LongDeadline));
+            EXPECT_EQ(simpager::openCount(), opens);
+            SendClose();
+            break;
+        }
+        case Moment::RequestInFlight:
+            simpager::setCommandHook([](const std::string& command) {
+                if (command == ">@")
+                    self->SendClose();
+            });
+            AdvanceReopenClock(ReopenBackoff::FirstWait);
+            break;
+        case Moment::AfterConnectShot:
+            AdvanceReopenClock(ReopenBackoff::FirstWait);
+            break;
+        }
+        ASSERT_TRUE(WaitUntil([this] { return closed; }, LongDeadline)) << "the moment never came";
+        ExpectEndedCleanly();
+        EXPECT_EQ(Boxes::Shown().size(), 1u) << "a box came up in the way of the close";
         StartAgain();
     }
 }

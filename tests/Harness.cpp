@@ -7,6 +7,7 @@
 #include "../mainwindow/Waits.h"
 #include "../pager/LearnMode.h"
 #include "../pager/Link.h"
+#include "../pager/Reopen.h"
 #include "simpager.h"
 
 #include <chrono>
@@ -123,6 +124,19 @@ void RunEventLoopFor(int milliseconds)
     WaitUntil([] { return false; }, milliseconds);
 }
 
+namespace {
+ReopenBackoff::Millis stoppedClock = 0;
+ReopenBackoff::Millis StoppedClock() { return stoppedClock; }
+}
+
+void StopReopenClock()
+{
+    stoppedClock = SteadyMillis();
+    ReopenClock = StoppedClock;
+}
+
+void AdvanceReopenClock(long long milliseconds) { stoppedClock += milliseconds; }
+
 TimerWatch::TimerWatch(wxTimer* timer, std::function<void()> beforeEachTick)
     : timer(timer), beforeEachTick(std::move(beforeEachTick))
 {
@@ -191,6 +205,7 @@ void WindowTest::SetUp()
     simpager::reset();
     ResetConfigurationModel();
     ResetLinkState();
+    ReopenClock = SteadyMillis;
     ResetLearnMode();
     ResetWaits();
     BootloaderOption = 0;

@@ -48,6 +48,12 @@ void RunEventLoopFor(int milliseconds);
 // program that never gets there runs into it, however busy the machine is.
 constexpr int LongDeadline = 60000;
 
+// The clock by which the device search waits before it opens a pager again
+// that stopped answering: from this call on it stands still until the test
+// moves it. Each test starts with the steady clock again.
+void StopReopenClock();
+void AdvanceReopenClock(long long milliseconds);
+
 // Sees each tick of one of the window's timers before the window's own
 // handler does, for as long as it lives. Counting ticks measures time in the
 // program's own steps rather than in milliseconds a loaded machine may not give.

@@ -6,6 +6,7 @@
 #include "../mainwindow/Model.h"
 #include "../mainwindow/RavenikFrm.h"
 #include "../pager/Link.h"
+#include "../pager/Reopen.h"
 #include "simpager.h"
 
 #include <chrono>
@@ -323,6 +324,50 @@ TEST_F(ConnectionLifeCycle, ListedPagerThatCannotBeOpenedIsNoPager)
     EXPECT_TRUE(Boxes::Shown().empty());
 }
 
+// A pager that is plugged in but does not answer is opened again only after a
+// wait that grows, so that the window answers the user in between; one that
+// was unplugged and plugged in again is opened at once, as a new one is. The
+// test moves the clock and delivers the search ticks itself.
+TEST_F(ConnectionLifeCycle, SilentPagerIsOpenedAgainOnlyAfterAWait)
+{
+    RavenikFrm& f = Open();
+    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline));
+    StopReopenClock();
+    simpager::setSilent(true);
+    Check(f.WxCheckBoxBatteriespannung, true);   // no reply: the one box
+    ASSERT_EQ(Boxes::Shown().size(), 1u);
+
+    struct Step {
+        const char* what;
+        std::function<void()> before;
+        long long advance;   // ms on the clock before the ticks
+        int ticks;
+        int opens;           // how often the ticks opened the pager
+    } steps[] = {
+        {"right after the failure", nullptr, 0, 5, 0},
+        {"before the first wait is over", nullptr, 1999, 1, 0},
+        {"when it is over: opened, silent again", nullptr, 1, 1, 1},
+        {"the second wait is longer", nullptr, 3999, 1, 0},
+        {"when it is over", nullptr, 1, 3, 1},
+        {"unplugged", [] { simpager::unplug(); }, 0, 1, 0},
+        {"plugged in again: opened at once", [] { simpager::setAttached(true); }, 0, 1, 1},
+        {"the waits start again", nullptr, 1999, 1, 0},
+        {"answering again", [] { simpager::setSilent(false); }, 1, 1, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.before)
+            step.before();
+        AdvanceReopenClock(step.advance);
+        const int opens = simpager::openCount();
+        Tick(f.DeviceSearchTimer, step.ticks);
+        EXPECT_EQ(simpager::openCount() - opens, step.opens);
+    }
+    EXPECT_EQ(Connected, 1);
+    EXPECT_EQ(f.WxRadioButtonVerbindung->GetLabel(), "Verbindung hergestellt");
+    EXPECT_EQ(Boxes::Shown().size(), 1u);
+}
+
 TEST_F(ConnectionLifeCycle, PagerPluggedInWhileSearchingIsConnectedAndTheClockSwapsBack)
 {
     simpager::setAttached(false);
@@ -506,13 +551,15 @@ TEST_F(ConnectionRegained, RowsKeepWhatTheUserTypedAndTheSettingsShowThePager)
         const char* name;
         // Loses the link and lets the pager come back.
         std::function<void(RavenikFrm&)> loseAndRegain;
+        size_t boxes;
     } cases[] = {
         {"unplugged and plugged in again",
          [](RavenikFrm&) {
              simpager::unplug();
              ASSERT_TRUE(WaitUntil([] { return DeviceHandle == nullptr; }, LongDeadline));
              simpager::setAttached(true);
-         }},
+         },
+         0},
         // The error box of the failed setting is still open when the search
         // finds the pager again.
         {"a reply goes missing",
@@ -530,7 +577,23 @@ TEST_F(ConnectionRegained, RowsKeepWhatTheUserTypedAndTheSettingsShowThePager)
              EXPECT_TRUE(reconnected);
              ASSERT_EQ(Boxes::Shown().size(), 1u);
              EXPECT_EQ(Boxes::Shown()[0].message, wxString::FromUTF8(TransferFailed));
-         }},
+         },
+         1},
+        // The search opens it again while it still says nothing, and after
+        // its next wait finds it answering.
+        {"the pager stops answering for a while",
+         [](RavenikFrm& f) {
+             StopReopenClock();
+             simpager::setSilent(true);
+             Check(f.WxCheckBoxBatteriespannung, true);
+             const int opens = simpager::openCount();
+             AdvanceReopenClock(ReopenBackoff::FirstWait);
+             ASSERT_TRUE(WaitUntil([&] { return simpager::openCount() > opens && DeviceHandle == nullptr; },
+                                   LongDeadline));
+             simpager::setSilent(false);
+             AdvanceReopenClock(ReopenBackoff::LongestWait);
+         },
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -545,11 +608,15 @@ TEST_F(ConnectionRegained, RowsKeepWhatTheUserTypedAndTheSettingsShowThePager)
 
         const int readings = Count(simpager::commands(), ">List Adresstext");
         c.loseAndRegain(f);
+        Type(f.StationEdit(2), "Terrasse");   // before the program has the pager back
         // Both readings of the new connection: at once and on the first shot.
         ASSERT_TRUE(WaitUntil([&] { return StartupPending == 0 && Count(simpager::commands(), ">List Adresstext") >= readings + 2; },
                               LongDeadline));
 
+        EXPECT_EQ(f.WxRadioButtonVerbindung->GetLabel(), "Verbindung hergestellt");
+        EXPECT_EQ(Boxes::Shown().size(), c.boxes);
         EXPECT_EQ(f.StationEdit(1)->GetValue(), "Bar Tisch eins");
+        EXPECT_EQ(f.StationEdit(2)->GetValue(), "Terrasse");
         EXPECT_EQ(f.StationEdit(16)->GetValue(), wxString::FromUTF8("Küche"));
         EXPECT_EQ(f.GroupEdit(1)->GetValue(), "Alle Kellner");
         EXPECT_EQ(f.GroupKeyChoice(1)->GetSelection(), 6);
@@ -566,6 +633,7 @@ TEST_F(ConnectionRegained, RowsKeepWhatTheUserTypedAndTheSettingsShowThePager)
         const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::filesystem::remove_all(folder);
         EXPECT_NE(saved.find("\r\nEintrag:000 Bar Tisch eins\t000 000 000 000 000\r\n"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("\r\nEintrag:001 Terrasse\t"), std::string::npos) << saved;
         EXPECT_NE(saved.find("\r\nEintrag:015 K\xFC" "che\t"), std::string::npos) << saved;
         EXPECT_NE(saved.find("\r\nSonder:000 Alle Kellner\t007 003 \r\n"), std::string::npos) << saved;
         EXPECT_NE(saved.find("Pagername:Theke 2\r\n"), std::string::npos) << saved;

@@ -6,6 +6,7 @@
 #include "../mainwindow/Model.h"
 #include "../pager/Identify.h"
 #include "../pager/Link.h"
+#include "../pager/Reopen.h"
 #include "../pager/RepeaterReply.h"
 #include "../pager/Replies.h"
 
@@ -186,6 +187,28 @@ TEST(Transport, ReportFramingNeverOverrunsTheBuffers)
     std::memset(report, 'Z', sizeof report);
     TakeReportText(report, 96, reply);
     EXPECT_EQ(std::strlen(reply), sizeof reply - 1);
+}
+
+// Each try on a pager that stays plugged in but says nothing costs the window
+// a whole reply wait; the tries come ever more seldom, and an answer or an
+// unplugged pager starts afresh.
+TEST(Transport, SilentPagerIsTriedAgainAfterAWaitThatDoublesUpToHalfAMinute)
+{
+    ReopenBackoff backoff;
+    EXPECT_TRUE(backoff.MayOpen(0));
+    const ReopenBackoff::Millis waits[] = {2000, 4000, 8000, 16000, 30000, 30000};
+    ReopenBackoff::Millis now = 1000;
+    for (ReopenBackoff::Millis wait : waits) {
+        backoff.NoAnswer(now);
+        EXPECT_EQ(backoff.Wait(), wait);
+        EXPECT_FALSE(backoff.MayOpen(now + wait - 1)) << wait;
+        EXPECT_TRUE(backoff.MayOpen(now + wait)) << wait;
+        now += wait + 3000;   // opened again, and the reply wait ran out
+    }
+    backoff.Clear();
+    EXPECT_TRUE(backoff.MayOpen(now));
+    backoff.NoAnswer(now);
+    EXPECT_EQ(backoff.Wait(), 2000) << "a new outage starts with the shortest wait";
 }
 
 TEST(Replies, NumbersAndTextsAtTheirPlaces)
