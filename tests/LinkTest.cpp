@@ -366,6 +366,21 @@ TEST_F(ConnectionLifeCycle, SilentPagerIsOpenedAgainOnlyAfterAWait)
     EXPECT_EQ(Connected, 1);
     EXPECT_EQ(f.WxRadioButtonVerbindung->GetLabel(), "Verbindung hergestellt");
     EXPECT_EQ(Boxes::Shown().size(), 1u);
+
+    // Pulled out and plugged in again while a request waits for its reply: the
+    // request's reads fail, which a pager that is only mute never does, so the
+    // pager plugged in again is opened at once.
+    simpager::setCommandHook([](const std::string&) {
+        simpager::unplug();
+        simpager::setAttached(true);
+    });
+    Check(f.WxCheckBoxBatteriespannung, false);
+    simpager::setCommandHook(nullptr);
+    ASSERT_EQ(DeviceHandle, nullptr);
+    const int opens = simpager::openCount();
+    Tick(f.DeviceSearchTimer);
+    EXPECT_EQ(simpager::openCount() - opens, 1);
+    EXPECT_EQ(Connected, 1);
 }
 
 TEST_F(ConnectionLifeCycle, PagerPluggedInWhileSearchingIsConnectedAndTheClockSwapsBack)
