@@ -1,11 +1,13 @@
 #include "ReplaceFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -65,6 +67,31 @@ bool FollowLinks(std::string& path, bool& exists, struct stat& status)
     return false;
 }
 
+bool InGroup(gid_t group)
+{
+    if (group == ::getegid())
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0)
+        return false;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    const int got = ::getgroups(count, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
+}
+
+// Whether a new file renamed over `old` would be the same file to everyone
+// who uses it: reached by the same names, with the same owner and group,
+// which the temporary file can be given only by root or by the owner, and by
+// the owner only for a group of its own. The owner rule also keeps the rename
+// out of a sticky folder such as /tmp, where only the file's owner (or the
+// folder's) may rename over the file.
+bool RenameKeepsTheFile(const std::string& target, const struct stat& old)
+{
+    const uid_t user = ::geteuid();
+    return old.st_nlink == 1 && (user == 0 || (old.st_uid == user && InGroup(old.st_gid))) &&
+           ::faccessat(AT_FDCWD, FolderOf(target).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 // A new, empty file beside the target that nobody else can have opened.
 int CreateTemporaryFile(const std::string& target, mode_t mode, std::string& name)
 {
@@ -98,30 +125,22 @@ bool WriteAll(int fd, const std::string& bytes, const FileReplaceCalls& calls)
     return true;
 }
 
-// The contents and the permissions of the temporary file, on the disk.
-bool FillTemporaryFile(int fd, const std::string& bytes, bool replacing, const struct stat& old,
-                       const FileReplaceCalls& calls)
+// What became of a save by rename. Where the system would not give the
+// temporary file what the old file had after all, the file is written in
+// place instead.
+enum class Renamed { Done, Failed, WouldChangeTheFile };
+
+// The old file's owner, group and permissions on the temporary file; the
+// mode after them, since a change of owner clears the set-id bits.
+Renamed GiveOldPermissions(int fd, const struct stat& old)
 {
-    if (replacing) {
-        // Owner and group only where the user may set them, and the group
-        // alone where the owner cannot be given back: others who share the
-        // file through its group keep their access. The mode after them,
-        // since a change of owner clears the set-id bits.
-        struct stat created {};
-        if (::fstat(fd, &created) != 0)
-            return false;
-        if ((created.st_uid != old.st_uid || created.st_gid != old.st_gid) &&
-            ::fchown(fd, old.st_uid, old.st_gid) != 0) {
-            if (errno != EPERM)
-                return false;
-            if (created.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0 &&
-                errno != EPERM)
-                return false;
-        }
-        if (::fchmod(fd, old.st_mode & 07777) != 0)
-            return false;
-    }
-    return WriteAll(fd, bytes, calls) && calls.sync(fd) == 0;
+    struct stat created {};
+    if (::fstat(fd, &created) != 0)
+        return Renamed::Failed;
+    if ((created.st_uid != old.st_uid || created.st_gid != old.st_gid) &&
+        ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return errno == EPERM ? Renamed::WouldChangeTheFile : Renamed::Failed;
+    return ::fchmod(fd, old.st_mode & 07777) == 0 ? Renamed::Done : Renamed::Failed;
 }
 
 // So that the rename itself survives a power cut; the new file is in place
@@ -135,11 +154,69 @@ void SyncFolder(const std::string& folder)
     ::close(fd);
 }
 
+Renamed ReplaceByRename(const std::string& target, const std::string& bytes, bool exists,
+                        const struct stat& old, const FileReplaceCalls& calls)
+{
+    // Readable by nobody else until it has the old file's permissions; a new
+    // file gets what the umask leaves of a plain create's.
+    std::string temporary;
+    const int fd = CreateTemporaryFile(target, exists ? 0600 : 0666, temporary);
+    if (fd < 0)
+        return exists && (errno == EACCES || errno == EPERM) ? Renamed::WouldChangeTheFile : Renamed::Failed;
+    const Renamed kept = exists ? GiveOldPermissions(fd, old) : Renamed::Done;
+    const bool filled = kept == Renamed::Done && WriteAll(fd, bytes, calls) && calls.sync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (filled && closed && calls.rename(temporary.c_str(), target.c_str()) == 0) {
+        SyncFolder(FolderOf(target));
+        return Renamed::Done;
+    }
+    ::unlink(temporary.c_str());
+    return kept == Renamed::WouldChangeTheFile ? kept : Renamed::Failed;
+}
+
+// Claimed before the first old byte is overwritten, so that a full disk
+// leaves the file as it was.
+bool ReserveRoom(int fd, std::size_t size, const FileReplaceCalls& calls)
+{
+    if (size == 0)
+        return true;
+    int result;
+    while ((result = calls.reserve(fd, static_cast<off_t>(size))) != 0 && errno == EINTR) {
+    }
+    return result == 0 || errno == EOPNOTSUPP || errno == ENOSYS;
+}
+
+bool CutTo(int fd, std::size_t size)
+{
+    int result;
+    while ((result = ::ftruncate(fd, static_cast<off_t>(size))) != 0 && errno == EINTR) {
+    }
+    return result == 0;
+}
+
+// The file stays the file it is, with its owner, group, mode and every link
+// to it. Opened without O_TRUNC, so that the old contents stay until the room
+// for the new ones is claimed; and without blocking, so that a pipe put in
+// the file's place since it was looked at cannot hang the save.
+bool WriteInPlace(const std::string& target, const std::string& bytes, const FileReplaceCalls& calls)
+{
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    const bool written = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                         ReserveRoom(fd, bytes.size(), calls) && WriteAll(fd, bytes, calls) &&
+                         CutTo(fd, bytes.size()) && calls.sync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    return written && closed;
+}
+
 } // namespace
 
 FileReplaceCalls SystemFileCalls()
 {
-    return {::write, ::fsync, ::rename};
+    return {::write, ::fsync, ::rename,
+            [](int fd, off_t size) { return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size); }};
 }
 
 bool ReplaceFileContents(const std::string& path, const std::string& bytes, const FileReplaceCalls& calls)
@@ -159,18 +236,15 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes, cons
     if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
         return false;
 
-    // Readable by nobody else until it has the old file's permissions; a new
-    // file gets what the umask leaves of a plain create's.
-    std::string temporary;
-    const int fd = CreateTemporaryFile(target, exists ? 0600 : 0666, temporary);
-    if (fd < 0)
-        return false;
-    const bool filled = FillTemporaryFile(fd, bytes, exists, old, calls);
-    const bool closed = ::close(fd) == 0;
-    if (!filled || !closed || calls.rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
+    if (exists && !RenameKeepsTheFile(target, old))
+        return WriteInPlace(target, bytes, calls);
+    switch (ReplaceByRename(target, bytes, exists, old, calls)) {
+    case Renamed::Done:
+        return true;
+    case Renamed::WouldChangeTheFile:
+        return WriteInPlace(target, bytes, calls);
+    case Renamed::Failed:
+        break;
     }
-    SyncFolder(FolderOf(target));
-    return true;
+    return false;
 }

@@ -1,5 +1,5 @@
 // Saving over a file without a window: what a failure midway leaves behind,
-// and what a save keeps of the file it replaces.
+// and what a save keeps of the file it replaces, by a rename or in place.
 #include "../files/PagFile.h"
 #include "../files/ReplaceFile.h"
 #include "Harness.h"
@@ -57,6 +57,14 @@ FileReplaceCalls ShortWrites()
     return calls;
 }
 
+// A disk that reports an error when the file is flushed to it.
+FileReplaceCalls SyncFails()
+{
+    FileReplaceCalls calls = SystemFileCalls();
+    calls.sync = [](int) { errno = EIO; return -1; };
+    return calls;
+}
+
 class PagFileSave : public ::testing::Test
 {
 protected:
@@ -85,12 +93,13 @@ protected:
         std::ifstream in(PathOf(name), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    mode_t ModeOf(const std::string& name) const
+    struct stat StatusOf(const std::string& name) const
     {
         struct stat status {};
         EXPECT_EQ(::stat(PathOf(name).c_str(), &status), 0) << name;
-        return status.st_mode & 07777;
+        return status;
     }
+    mode_t ModeOf(const std::string& name) const { return StatusOf(name).st_mode & 07777; }
     // Every name in the folder and its sub-folders, hidden ones included.
     std::vector<std::string> Names() const
     {
@@ -162,11 +171,7 @@ TEST_F(PagFileSave, FailureMidwayKeepsTheOldFileAndLeavesNoTemporaryFile)
         {"disk full at once", DiskFullAfter(0)},
         {"disk full in the middle of a line", DiskFullAfter(100)},
         {"disk full before the last byte", DiskFullAfter(bytes.size() - 1)},
-        {"flushing to the disk fails", [] {
-             FileReplaceCalls calls = SystemFileCalls();
-             calls.sync = [](int) { errno = EIO; return -1; };
-             return calls;
-         }()},
+        {"flushing to the disk fails", SyncFails()},
         {"renaming fails", [] {
              FileReplaceCalls calls = SystemFileCalls();
              calls.rename = [](const char*, const char*) { errno = EXDEV; return -1; };
@@ -183,6 +188,51 @@ TEST_F(PagFileSave, FailureMidwayKeepsTheOldFileAndLeavesNoTemporaryFile)
         // A new name: nothing at all is left.
         EXPECT_FALSE(ReplaceFileContents(PathOf("neu.pag"), bytes, c.calls));
         EXPECT_EQ(Names(), std::vector<std::string>{"alt.pag"});
+    }
+}
+
+// A file with a second name is written in place, since a rename would part
+// the names. The room is claimed first, so a full disk found then leaves the
+// file as it was; a failure later leaves what had been written, and the save
+// says it failed.
+TEST_F(PagFileSave, InPlaceKeepsBothNamesAndSaysWhenItFails)
+{
+    const std::string bytes = NewFile();
+    // Longer than the new contents, so that what is left of it shows.
+    const std::string old = OldFile + std::string(bytes.size(), '#');
+    auto reserveFails = [](int error) {
+        FileReplaceCalls calls = SystemFileCalls();
+        calls.reserve = [error](int, off_t) { errno = error; return -1; };
+        return calls;
+    };
+    struct Case {
+        const char* what;
+        FileReplaceCalls calls;
+        bool saved;
+        std::string contents;   // in both names afterwards
+    } cases[] = {
+        {"writes on after short writes", ShortWrites(), true, bytes},
+        {"room cannot be claimed on this file system", reserveFails(EOPNOTSUPP), true, bytes},
+        {"disk full when the room is claimed", reserveFails(ENOSPC), false, old},
+        {"disk full in the middle of a line", DiskFullAfter(100), false, bytes.substr(0, 100) + old.substr(100)},
+        {"flushing to the disk fails", SyncFails(), false, bytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("alt.pag", old, 0640);
+        ASSERT_EQ(::link(PathOf("alt.pag").c_str(), PathOf("zweit.pag").c_str()), 0);
+        const ino_t inode = StatusOf("alt.pag").st_ino;
+
+        EXPECT_EQ(ReplaceFileContents(PathOf("alt.pag"), bytes, c.calls), c.saved);
+        EXPECT_EQ(ReadFile("alt.pag"), c.contents);
+        EXPECT_EQ(ReadFile("zweit.pag"), c.contents);
+        const struct stat status = StatusOf("alt.pag");
+        EXPECT_EQ(status.st_ino, inode);
+        EXPECT_EQ(status.st_nlink, 2u);
+        EXPECT_EQ(status.st_mode & 07777, 0640u);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"alt.pag", "zweit.pag"}));
+        fs::remove(PathOf("alt.pag"));
+        fs::remove(PathOf("zweit.pag"));
     }
 }
 
@@ -282,41 +332,66 @@ TEST_F(PagFileSave, OnlyARegularFileOrANewNameIsReplaced)
     EXPECT_EQ(Names(), (std::vector<std::string>{"ordner.pag", "ordner.pag/drin", "rohr.pag", "schleife.pag"}));
 }
 
-// The user owns the folder, so a rename could replace any file in it; what
-// the file's own permissions allow must decide, as they would for a write in
-// place, and a file shared through its group must stay shared.
+// A rename is only as good as the file it leaves: what the file's own
+// permissions allow decides whether it is saved, as it would for a write in
+// place, and the saved file keeps its owner, group, mode and second name,
+// whoever owns the folder. Where a rename could not keep all of them, the
+// file is written in place and stays the file it was.
 TEST_F(PagFileSave, TheFilesOwnPermissionsDecideAndItsGroupStays)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as another user needs root";
-    ASSERT_EQ(::chown(folder.c_str(), DesktopUser, DesktopGroup), 0);
     const std::string bytes = NewFile();
+    constexpr uid_t Root = 0;
     struct Case {
         const char* what;
         uid_t owner;
         gid_t group;
         mode_t mode;
+        uid_t folderOwner;
+        mode_t folderMode;
+        bool secondName;
         bool saved;
+        bool sameFile;   // the name still leads to the file it led to, not to a new one
     } cases[] = {
-        {"the user's own file, made read-only", DesktopUser, DesktopGroup, 0444, false},
-        {"another user's file the user may only read", OtherUser, DesktopGroup, 0644, false},
-        {"another user's file shared through a group", OtherUser, SharedGroup, 0664, true},
-        {"the user's own file", DesktopUser, DesktopGroup, 0640, true},
+        {"the user's own file, made read-only", DesktopUser, DesktopGroup, 0444, DesktopUser, 0700, false, false, true},
+        {"another user's file the user may only read", OtherUser, DesktopGroup, 0644, DesktopUser, 0700, false, false,
+         true},
+        {"another user's file shared through a group", OtherUser, SharedGroup, 0664, DesktopUser, 0700, false, true,
+         true},
+        {"the user's own file", DesktopUser, DesktopGroup, 0640, DesktopUser, 0700, false, true, false},
+        {"the user's own file in a folder of root's", DesktopUser, DesktopGroup, 0640, Root, 0755, false, true, true},
+        {"a shared file in a sticky folder for everyone", OtherUser, SharedGroup, 0664, Root, 01777, false, true,
+         true},
+        {"the user's own file with a second name", DesktopUser, DesktopGroup, 0640, DesktopUser, 0700, true, true,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, DesktopGroup), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
         WriteFile("geteilt.pag", OldFile, c.mode);
         ASSERT_EQ(::chown(PathOf("geteilt.pag").c_str(), c.owner, c.group), 0);
+        std::vector<std::string> names = {"geteilt.pag"};
+        if (c.secondName) {
+            ASSERT_EQ(::link(PathOf("geteilt.pag").c_str(), PathOf("zweit.pag").c_str()), 0);
+            names.push_back("zweit.pag");
+        }
+        const ino_t inode = StatusOf("geteilt.pag").st_ino;
 
         const SaveResult result = SaveAsDesktopUser(PathOf("geteilt.pag"), bytes);
         ASSERT_NE(result, SaveResult::NotRun);
         EXPECT_EQ(result, c.saved ? SaveResult::Saved : SaveResult::Refused);
-        EXPECT_EQ(ReadFile("geteilt.pag"), c.saved ? bytes : OldFile);
-        struct stat status {};
-        ASSERT_EQ(::stat(PathOf("geteilt.pag").c_str(), &status), 0);
+        for (const std::string& name : names)
+            EXPECT_EQ(ReadFile(name), c.saved ? bytes : OldFile) << name;
+        const struct stat status = StatusOf("geteilt.pag");
+        EXPECT_EQ(status.st_uid, c.owner);
         EXPECT_EQ(status.st_gid, c.group);
         EXPECT_EQ(status.st_mode & 07777, c.mode);
-        EXPECT_EQ(Names(), std::vector<std::string>{"geteilt.pag"});
-        fs::remove(PathOf("geteilt.pag"));
+        EXPECT_EQ(status.st_nlink, names.size());
+        EXPECT_EQ(status.st_ino == inode, c.sameFile);
+        EXPECT_EQ(Names(), names);
+        for (const std::string& name : names)
+            fs::remove(PathOf(name));
     }
 }
