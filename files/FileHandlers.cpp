@@ -77,16 +77,32 @@ void RavenikFrm::OnOpenFileClick(wxCommandEvent&)
     const wxString path = AskForFile(*OpenFileDialog);
     if (path.empty())
         return;
-    std::FILE* file = wxFopen(path, "rb");
+    std::FILE* file = OpenPagFile(path.fn_str());
     if (!file) {
         ShowFileError(this, wxGetTranslation(wxString::FromUTF8("Die Datei konnte nicht geöffnet werden.")));
         return;
     }
+    const PagFileContents contents = ReadPagFile(file, MaxTextLength);
+    std::fclose(file);
+
+    // A file that cannot be loaded whole changes nothing, not even what was
+    // typed and not yet stored.
+    switch (contents.problem) {
+    case PagFileContents::Problem::None:
+        break;
+    case PagFileContents::Problem::RefusedLine:
+        ShowFileError(this, FromCp1252(contents.refusedLine.substr(0, MaxShownLineLength)));
+        return;
+    case PagFileContents::Problem::NoConfiguration:
+        ShowFileError(this, wxGetTranslation(wxString::FromUTF8("Die Datei enthält keine Konfiguration.")));
+        return;
+    case PagFileContents::Problem::ReadError:
+        ShowFileError(this, wxGetTranslation("Die Datei konnte nicht gelesen werden."));
+        return;
+    }
 
     PagRecordFill fill;
-    std::string raw;
-    while (ReadPagLine(file, raw)) {
-        const PagLine line = DecodePagLine(raw, MaxTextLength);
+    for (const PagLine& line : contents.lines) {
         switch (line.key) {
         case PagKey::PagerName:
             PagerName = line.text;
@@ -123,15 +139,10 @@ void RavenikFrm::OnOpenFileClick(wxCommandEvent&)
         case PagKey::GroupCall:
             fill.Take(line, StationTable, StationCount, GroupCallTable);
             break;
+        case PagKey::Blank:
         case PagKey::Unrecognised:
-            ShowFileError(this, FromCp1252(raw.substr(0, MaxShownLineLength)));
-            break;
+            break;   // never among the lines of a file that loads
         }
-        if (line.key == PagKey::Unrecognised)
-            break;
     }
-    std::fclose(file);
-    if (WindowClosing())
-        return;
     TablesToControls();
 }

@@ -1,11 +1,13 @@
 #include "PagFile.h"
 
-#include "../pager/Replies.h"
 #include "../pager/SettingCommands.h"
 #include "../pager/TransferCommands.h"
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,23 +39,38 @@ const KeyName Keys[] = {
     {"Sonder:", PagKey::GroupCall},
 };
 
-// The three-character field at `start`, as far as the value reaches. A NUL
-// earlier in the line must not end the value for the field, so the field is
-// read on its own, and a NUL inside it is skipped like a blank.
-unsigned char FieldOfValue(const std::string& value, std::size_t start)
+// Blanks, a whole number 0..255, blanks; all blanks, or nothing, read 0.
+// Anything else, a sign or a second number included, is no such number.
+bool WholeByte(const std::string& text, unsigned char& number)
 {
-    std::string field = start < value.size() ? value.substr(start, 3) : std::string();
-    std::replace(field.begin(), field.end(), '\0', ' ');
-    return ReadField(field.c_str(), 0);
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        number = 0;
+        return true;
+    }
+    const std::size_t end = text.find_last_not_of(' ') + 1;
+    unsigned value = 0;
+    for (std::size_t p = first; p < end; ++p) {
+        if (text[p] < '0' || text[p] > '9')
+            return false;
+        value = std::min(value * 10 + static_cast<unsigned>(text[p] - '0'), 256u);
+    }
+    if (value > 255)
+        return false;
+    number = static_cast<unsigned char>(value);
+    return true;
 }
 
-// The last address byte is read only when all three of its characters are
-// there and field characters.
-unsigned char LastAddressByte(const std::string& value, std::size_t start)
+// The three-character field at `start`, as far as the value reaches. A digit
+// just behind it belongs to a number that runs on beyond the field, whose
+// digits the field would cut: that is no number of this field either.
+bool ReadFieldOfValue(const std::string& value, std::size_t start, unsigned char& number)
 {
-    if (start + 3 > value.size() || !std::all_of(value.begin() + start, value.begin() + start + 3, IsFieldCharacter))
-        return 0;
-    return FieldOfValue(value, start);
+    const std::string field = start < value.size() ? value.substr(start, 3) : std::string();
+    const std::size_t behind = start + 3;
+    if (behind < value.size() && value[behind] >= '0' && value[behind] <= '9')
+        return false;
+    return WholeByte(field, number);
 }
 
 // A line that begins with a key is that key's line, whatever its text holds;
@@ -88,26 +105,23 @@ std::string TextForModel(const std::string& text, std::size_t length)
 }
 
 // "<index> <text>\t<numbers>": the text runs from after the first blank to
-// the first TAB. A value without a blank, or with its TAB before the blank,
-// fills no record. A text longer than the limit is cut to it: passing the
-// line over would move every later record up by one.
+// the first TAB. A text longer than the limit is cut to it, and a value with
+// no blank before its first TAB has an empty text (its blank deleted by
+// hand): passing either line over would move every later record up by one.
 void DecodeRecordLine(PagLine& line, unsigned maxTextLength, int numberFields)
 {
     const std::string& value = line.value;
     const std::size_t blank = value.find(' ');
     const std::size_t tab = value.find('\t');
-    if (blank == std::string::npos || (tab != std::string::npos && tab < blank))
-        return;
-    const std::size_t textEnd = tab == std::string::npos ? value.size() : tab;
-    line.fillsRecord = true;
-    line.text = TextForModel(value.substr(blank + 1, textEnd - (blank + 1)), maxTextLength);
+    if (blank < tab) {
+        const std::size_t textEnd = tab == std::string::npos ? value.size() : tab;
+        line.text = TextForModel(value.substr(blank + 1, textEnd - (blank + 1)), maxTextLength);
+    }
     if (tab == std::string::npos)
         return;   // no numbers to read: they stay 0
-    // Fields beyond the end of the value read as empty.
     for (int k = 0; k < numberFields; ++k)
-        line.fields[k] = FieldOfValue(value, tab + 1 + 4 * k);
-    if (numberFields == 4)
-        line.fields[4] = LastAddressByte(value, tab + 17);
+        if (!ReadFieldOfValue(value, tab + 1 + 4 * k, line.fields[k]))
+            line.badNumber = true;
 }
 
 } // namespace
@@ -168,6 +182,21 @@ std::string PagFileBytes(const PagSettings& settings, const StationRecord* stati
     return bytes;
 }
 
+std::FILE* OpenPagFile(const char* path)
+{
+    // Without O_NONBLOCK the open itself would wait for a FIFO's writer.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat status;
+    std::FILE* file = nullptr;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+        file = ::fdopen(fd, "rb");
+    if (!file)
+        ::close(fd);
+    return file;
+}
+
 bool ReadPagLine(std::FILE* file, std::string& line)
 {
     line.clear();
@@ -176,10 +205,9 @@ bool ReadPagLine(std::FILE* file, std::string& line)
         if (c == EOF)
             break;
         if (c == '\r') {
+            c = '\n';
             const int next = std::getc(file);
-            if (next == '\n')
-                c = '\n';
-            else if (next != EOF)
+            if (next != '\n' && next != EOF)
                 std::ungetc(next, file);
         }
         line += static_cast<char>(c);
@@ -202,7 +230,9 @@ PagLine DecodePagLine(const std::string& raw, unsigned maxTextLength)
     if (colon != std::string::npos && colon < end)
         line.value = raw.substr(colon + 1, end - (colon + 1));
 
-    line.key = KeyOfLine(raw);
+    // Blank lines are what hand-editing leaves most often, anywhere in a file.
+    const bool blank = raw.find_first_not_of(" \t") >= end;
+    line.key = blank ? PagKey::Blank : KeyOfLine(raw);
 
     const char first = line.value.empty() ? '\0' : line.value[0];
     switch (line.key) {
@@ -216,7 +246,7 @@ PagLine DecodePagLine(const std::string& raw, unsigned maxTextLength)
         line.remoteDeleteMode = first >= '0' && first <= '7' ? first - '0' : 0;
         break;
     case PagKey::Signal:
-        line.signalFlags = static_cast<unsigned char>(LeadingNumber(line.value.c_str()));
+        line.badNumber = !WholeByte(line.value, line.signalFlags);
         line.checked = first == '2';
         break;
     case PagKey::Battery:
@@ -230,7 +260,7 @@ PagLine DecodePagLine(const std::string& raw, unsigned maxTextLength)
         line.checked = static_cast<signed char>(first) > '3';
         break;
     case PagKey::Station:
-        DecodeRecordLine(line, maxTextLength, 4);
+        DecodeRecordLine(line, maxTextLength, 5);
         break;
     case PagKey::GroupCall:
         DecodeRecordLine(line, maxTextLength, 2);
@@ -241,11 +271,31 @@ PagLine DecodePagLine(const std::string& raw, unsigned maxTextLength)
     return line;
 }
 
+PagFileContents ReadPagFile(std::FILE* file, unsigned maxTextLength)
+{
+    PagFileContents contents;
+    std::string raw;
+    while (ReadPagLine(file, raw)) {
+        PagLine line = DecodePagLine(raw, maxTextLength);
+        if (line.key == PagKey::Blank)
+            continue;
+        if (line.key == PagKey::Unrecognised || line.badNumber) {
+            contents.problem = PagFileContents::Problem::RefusedLine;
+            contents.refusedLine = raw;
+            return contents;
+        }
+        contents.lines.push_back(std::move(line));
+    }
+    if (std::ferror(file))
+        contents.problem = PagFileContents::Problem::ReadError;
+    else if (contents.lines.empty())
+        contents.problem = PagFileContents::Problem::NoConfiguration;
+    return contents;
+}
+
 void PagRecordFill::Take(const PagLine& line, StationRecord* stations, std::uint32_t stationCount,
                          GroupCallRecord* groups)
 {
-    if (!line.fillsRecord)
-        return;
     if (line.key == PagKey::Station && stationsRead < std::min<std::uint32_t>(stationCount, StationTableSize)) {
         StationRecord& station = stations[stationsRead++];
         StoreText(station.text, line.text);

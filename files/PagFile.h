@@ -17,7 +17,7 @@
 // of a configuration file (a wrong file picked, or one that never ends a
 // line): reading stops inside it and it is taken as unrecognised.
 constexpr std::size_t MaxPagLineLength = 1 << 20;
-// How much of an unrecognised line its error box shows.
+// How much of a line that refuses its file the error box shows.
 constexpr std::size_t MaxShownLineLength = 511;
 
 // What the settings lines are made of: model values and the check boxes of
@@ -49,11 +49,16 @@ std::string PagGroupCallLine(unsigned index, const GroupCallRecord& group);
 std::string PagFileBytes(const PagSettings& settings, const StationRecord* stations,
                          std::uint32_t stationCount, const GroupCallRecord* groups);
 
+// Opens a file for loading, or gives nullptr. Only a regular file is opened:
+// a FIFO would hold the program in the open until someone writes to it, and
+// a device or a folder is no configuration.
+std::FILE* OpenPagFile(const char* path);
+
 // Reads the next line: up to and including its line feed, or to the end of
-// the file. CR LF and a lone LF both give one line feed; a lone CR is an
-// ordinary character. A line longer than MaxPagLineLength ends one character
-// beyond it. False at the end of the file and on a read error, which ends
-// reading as the end of the file does.
+// the file. CR LF, a lone LF and a lone CR each give one line feed, so that a
+// file from any platform's editor keeps its lines. A line longer than
+// MaxPagLineLength ends one character beyond it. False at the end of the file
+// and on a read error; std::ferror tells the two apart.
 bool ReadPagLine(std::FILE* file, std::string& line);
 
 enum class PagKey {
@@ -66,6 +71,7 @@ enum class PagKey {
     Config,             // "Konfig:"
     Station,            // "Eintrag:"
     GroupCall,          // "Sonder:"
+    Blank,              // empty, or blanks and TABs only: passed over
     Unrecognised,
 };
 
@@ -78,7 +84,8 @@ struct PagLine {
     // "FModus:": the remote-deletion mode word 0..7 (send 1, receive 2, bit 2
     // as 4); digits other than 0..7 count as 0.
     int remoteDeleteMode = 0;
-    // "Summer:": the low eight bits of the number the value begins with.
+    // "Summer:": the value, a whole number 0..255 between blanks; an empty or
+    // all-blank value reads 0.
     unsigned char signalFlags = 0;
     // "LEmpfang:": reception while charging 1, stay on after charging 2.
     int chargingBits = 0;
@@ -89,17 +96,45 @@ struct PagLine {
     // The text that the line gives the model: "Pagername:" and
     // "Fernloeschung:" the value, cut to what its command to the pager
     // carries; "Eintrag:" and "Sonder:" the record's text, cut to the text
-    // length of the pager.
+    // length of the pager, and empty when no blank comes before the first TAB.
     std::string text;
-    // "Eintrag:" and "Sonder:": whether the line fills a record, and the
-    // numbers after the TAB (five address bytes, or key and station).
-    bool fillsRecord = false;
+    // "Eintrag:" and "Sonder:": the numbers after the TAB (five address
+    // bytes, or key and station). Each is read from its three characters:
+    // blanks only, or nothing where the value ends before it, read 0.
     unsigned char fields[5] = {0, 0, 0, 0, 0};
+
+    // "Summer:" or a field holds something other than a whole number 0..255
+    // between blanks, or a field's number runs on into the character behind
+    // it. Read any other way it would make "PC -> Pager" program another call
+    // button or signal than the file names, so the line refuses the file.
+    bool badNumber = false;
 };
 
 // Decodes one line as ReadPagLine gives it, all of it. A station or
 // group-call text longer than `maxTextLength` is cut to it.
 PagLine DecodePagLine(const std::string& line, unsigned maxTextLength);
+
+// A whole file decoded, or why it cannot be loaded. A file is taken whole or
+// not at all: half of one, mixed with what the window held before, would be
+// a configuration that nobody wrote, ready to be sent to the pager.
+struct PagFileContents {
+    enum class Problem {
+        None,
+        RefusedLine,       // unrecognised, or with a bad number
+        NoConfiguration,   // not one recognised line
+        ReadError,
+    };
+    Problem problem = Problem::None;
+    // The line that refused the file, as read.
+    std::string refusedLine;
+    // Every recognised line, in the order of the file; blank lines are
+    // passed over. Only complete when there is no problem.
+    std::vector<PagLine> lines;
+};
+
+// Reads and decodes the file to its end, or up to the first line that
+// refuses it.
+PagFileContents ReadPagFile(std::FILE* file, unsigned maxTextLength);
 
 // The records that the station and group-call lines of one load fill, in
 // the order of the lines; the index numbers in the lines are not read.
@@ -107,8 +142,8 @@ struct PagRecordFill {
     unsigned stationsRead = 0;
     unsigned groupCallsRead = 0;
 
-    // Fills the next record from a station or group-call line that fits;
-    // lines beyond `stationCount` stations or 16 group calls are passed over.
+    // Fills the next record from a station or group-call line; lines beyond
+    // `stationCount` stations or 16 group calls are passed over.
     void Take(const PagLine& line, StationRecord* stations, std::uint32_t stationCount,
               GroupCallRecord* groups);
 };

@@ -10,18 +10,30 @@
 #include "simpager.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
+#include <thread>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 namespace {
+
+struct PagerStation {
+    std::string text;
+    std::array<unsigned char, 5> address;
+};
 
 const char* const CannotSave = "Die Datei konnte nicht gespeichert werden.";
 const char* const CannotOpen = "Die Datei konnte nicht ge\xC3\xB6" "ffnet werden.";   // UTF-8
@@ -51,6 +63,22 @@ protected:
         EXPECT_TRUE(WaitUntil([this] { return StartupPending == 0 && frame->WxButtonOeffnen->IsEnabled(); }, LongDeadline));
         Boxes::Clear();
         return *frame;
+    }
+
+    // Sends what the window holds with "PC -> Pager": it succeeds, and the
+    // pager's first stations hold these.
+    void SendExpectingStations(const std::vector<PagerStation>& stations)
+    {
+        Click(frame->WxButtonPcPager);
+        ASSERT_EQ(Boxes::Shown().size(), 1u);
+        EXPECT_EQ(Boxes::Shown()[0].caption, "Erfolg");
+        const simpager::Pager& p = simpager::pager();
+        for (std::size_t i = 0; i < stations.size(); ++i) {
+            EXPECT_EQ(p.stations[i].text, stations[i].text) << i;
+            EXPECT_EQ(std::vector<unsigned char>(p.stations[i].address, p.stations[i].address + 5),
+                      std::vector<unsigned char>(stations[i].address.begin(), stations[i].address.end()))
+                << i;
+        }
     }
 
     std::string PathOf(const char* name) const { return folder + "/" + name; }
@@ -162,6 +190,48 @@ protected:
     }
 
     std::string folder;
+};
+
+// Opens the other end of a FIFO unless the load of it has come back by the
+// deadline: a load that waits in the open for a writer then fails the test
+// instead of hanging it.
+class FifoWriterAtDeadline
+{
+public:
+    explicit FifoWriterAtDeadline(const std::string& path)
+        : writer([this, path] {
+              std::unique_lock<std::mutex> lock(mutex);
+              if (cv.wait_for(lock, std::chrono::milliseconds(LongDeadline), [this] { return cameBack; }))
+                  return;
+              opened = true;
+              lock.unlock();
+              const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
+              if (fd >= 0)
+                  ::close(fd);
+          })
+    {
+    }
+    ~FifoWriterAtDeadline() { HadToOpen(); }
+    // Says that the load came back; true when the writer had opened the FIFO
+    // before, to let the load go on.
+    bool HadToOpen()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            cameBack = true;
+        }
+        cv.notify_all();
+        if (writer.joinable())
+            writer.join();
+        return opened;
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool cameBack = false;
+    std::atomic<bool> opened{false};
+    std::thread writer;
 };
 
 // A configuration with something particular in every item.
@@ -333,44 +403,146 @@ TEST_F(PagFileDialogs, SettingsLinesSetTheirControlsByModelClass)
     }
 }
 
-TEST_F(PagFileDialogs, UnrecognisedLineStopsLoadingWithItsText)
+// A file that cannot be loaded whole changes nothing, not even what was
+// typed and not yet stored, and one box says why.
+TEST_F(PagFileDialogs, RefusedFileChangesNothingAndSaysWhy)
 {
+    const wxString noConfiguration = wxString::FromUTF8("Die Datei enth\xC3\xA4lt keine Konfiguration.");
+    const wxString cannotRead = "Die Datei konnte nicht gelesen werden.";
+    enum class Chosen { File, Fifo, Folder, UnreadableFile };
     struct Case {
         const char* what;
         std::string bytes;
         wxString message;
-        const char* name;
-        const char* remoteText;
+        Chosen chosen;
     } cases[] = {
-        {"no key", "Pagername:Neu\r\nunsinn\r\nFernloeschung:Danach\r\n", "unsinn\n", "Neu", "  Fernl\xF6schung  "},
-        {"small letters", "pagername:Klein\r\nPagername:Neu\r\n", "pagername:Klein\n", "Pager:A",
-         "  Fernl\xF6schung  "},
-        {"empty line at the end", "Pagername:Neu\r\nFernloeschung:Danach\r\n\r\n", "\n", "Neu", "Danach"},
-        {"Windows-1252 line", "K\xFC" "che\nPagername:Neu\n", wxString::FromUTF8("Küche\n"), "Pager:A",
-         "  Fernl\xF6schung  "},
-        {"lone CR kept", "Tisch\r1\r\n", "Tisch\r1\n", "Pager:A", "  Fernl\xF6schung  "},
+        {"no key in the middle", "Pagername:Neu\r\nunsinn\r\nFernloeschung:Danach\r\n", "unsinn\n", Chosen::File},
+        {"small letters", "pagername:Klein\r\nPagername:Neu\r\n", "pagername:Klein\n", Chosen::File},
+        {"Windows-1252 line", "K\xFC" "che\nPagername:Neu\n", wxString::FromUTF8("Küche\n"), Chosen::File},
+        {"line ended by a lone CR", "Pagername:Neu\rTisch\r1\r\n", "Tisch\n", Chosen::File},
         // A long line is shown by its start only.
         {"long line", "Pagername:Neu\r\n" + std::string(600, 'u') + "\r\nFernloeschung:Danach\r\n",
-         std::string(511, 'u'), "Neu", "  Fernl\xF6schung  "},
+         std::string(511, 'u'), Chosen::File},
+        {"address 300", "Pagername:Neu\r\nEintrag:000 Bar\t300 001 001 001 001\r\nEintrag:001 \t000 000 000 000 000\r\n",
+         "Eintrag:000 Bar\t300 001 001 001 001\n", Chosen::File},
+        {"key -01", "Sonder:000 Alle\t001 001 \r\nSonder:001 Bar\t-01 001 \r\n", "Sonder:001 Bar\t-01 001 \n",
+         Chosen::File},
+        {"signal 1 2", "Pagername:Neu\r\nSummer:1 2\r\nKonfig:4\r\n", "Summer:1 2\n", Chosen::File},
+        {"empty file", "", noConfiguration, Chosen::File},
+        {"blank lines only", "\r\n \t\r\n\n\r", noConfiguration, Chosen::File},
+        // Opens as a regular file, but every read fails.
+        {"read error", "", cannotRead, Chosen::UnreadableFile},
+        {"FIFO", "", wxString::FromUTF8(CannotOpen), Chosen::Fifo},
+        {"folder", "", wxString::FromUTF8(CannotOpen), Chosen::Folder},
     };
-    RavenikFrm& f = Connect("Pager V1.1");
+    RavenikFrm& f = Connect("Pelikon KX-R4 V2.1");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        Scramble();
+        Type(f.WxEditPagername, "getippt");
+        Type(f.StationEdit(1), "Tisch getippt");
+        Type(f.GroupEdit(2), "Ruf getippt");
+        f.GroupKeyChoice(2)->SetSelection(5);
+        const std::vector<std::string> before = State();
         Boxes::Clear();
-        PagerName = "Pager:A";
-        RemoteDeleteText = "  Fernl\xF6schung  ";
-        ShowText(f.StationEdit(1), "getippt");   // not in the model: the redisplay replaces it
 
-        LoadBytes(c.bytes);
-        ASSERT_EQ(Boxes::Shown().size(), 1u);
-        EXPECT_EQ(Boxes::Shown()[0].message, c.message);
-        EXPECT_EQ(Boxes::Shown()[0].caption, "Fehler");
-        EXPECT_EQ(PagerName, c.name);
-        EXPECT_EQ(RemoteDeleteText, c.remoteText);
-        EXPECT_EQ(ToCp1252(f.WxEditPagername->GetValue()), c.name);
-        EXPECT_EQ(ToCp1252(f.WxEditFernloeschtext->GetValue()), c.remoteText);
-        EXPECT_EQ(f.StationEdit(1)->GetValue(), "");
+        std::string path = PathOf("geladen.pag");
+        std::filesystem::remove_all(path);
+        switch (c.chosen) {
+        case Chosen::File:
+            WriteFile("geladen.pag", c.bytes);
+            break;
+        case Chosen::Fifo:
+            ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+            break;
+        case Chosen::Folder:
+            std::filesystem::create_directory(path);
+            break;
+        case Chosen::UnreadableFile:
+            path = "/proc/self/mem";
+            break;
+        }
+        if (c.chosen == Chosen::Fifo) {
+            FifoWriterAtDeadline writer(path);
+            Load(path);
+            EXPECT_FALSE(writer.HadToOpen()) << "the load waited for a writer";
+        } else {
+            Load(path);
+        }
+        std::vector<wxString> boxes;
+        for (const RecordedBox& box : Boxes::Shown())
+            boxes.push_back(box.caption + ": " + box.message);
+        EXPECT_EQ(boxes, std::vector<wxString>{"Fehler: " + c.message});
+        EXPECT_EQ(State(), before);
     }
+}
+
+// Blank lines, lone CRs as line ends, and record lines whose empty text lost
+// its blank: the file loads whole, every record at its own index, and all of
+// it reaches the pager.
+TEST_F(PagFileDialogs, HandEditedFileLoadsWholeWithEveryRecordAtItsIndex)
+{
+    const std::string bytes = "\r\n"
+                              "Pagername:Neu\r"
+                              " \t \r\n"
+                              "Fernloeschung:Weg\r"
+                              "Summer: 12 \r"
+                              "Eintrag:000 erste\t001 001 001 001 001\r"
+                              "Eintrag:001\t011 022 033 044 002\r\n"
+                              "\n"
+                              "Eintrag:002 dritte\t003 003 003 003  7 \r"
+                              "Eintrag:003\r"
+                              "Eintrag:004 f\xFCnfte\t255 000 000 000 005\r\n"
+                              "Sonder:000 Ruf eins\t001 001 \r"
+                              "Sonder:001\t004 001 \r"
+                              "Sonder:002 Ruf drei\t005 002 \r"
+                              "\t\r\n"
+                              "Konfig:4\r"
+                              "\r\n \r\n";
+    simpager::Pager& p = simpager::pager();
+    RavenikFrm& f = Connect("KX-R4 V2.1");
+    for (StationRecord& station : StationTable) {
+        StoreText(station.text, "alt");
+        std::memset(station.address, 9, sizeof station.address);
+    }
+    for (GroupCallRecord& group : GroupCallTable) {
+        StoreText(group.text, "alt");
+        group.key = 3;
+        group.station = 2;
+    }
+    f.TablesToControls();
+    f.WxCheckBoxGruppenmodus->SetValue(false);
+
+    LoadBytes(bytes);
+    ASSERT_TRUE(Boxes::Shown().empty());
+    EXPECT_EQ(PagerName, "Neu");
+    EXPECT_EQ(RemoteDeleteText, "Weg");
+    EXPECT_EQ(SignalFlags, 12);
+    EXPECT_TRUE(f.WxCheckBoxGruppenmodus->GetValue());
+    EXPECT_EQ(f.StationEdit(2)->GetValue(), "");
+    EXPECT_EQ(f.StationEdit(3)->GetValue(), "dritte");
+    EXPECT_EQ(f.GroupEdit(2)->GetValue(), "");
+    EXPECT_EQ(f.GroupKeyChoice(2)->GetSelection(), 3);
+
+    SendExpectingStations({
+        {"erste", {1, 1, 1, 1, 1}},
+        {"", {11, 22, 33, 44, 2}},
+        {"dritte", {3, 3, 3, 3, 7}},
+        {"", {0, 0, 0, 0, 0}},
+        {"f\xFCnfte", {255, 0, 0, 0, 5}},
+        {"alt", {9, 9, 9, 9, 9}},
+    });
+    struct ExpectedGroup {
+        std::string text;
+        unsigned char key, station;
+    } groups[] = {{"Ruf eins", 1, 1}, {"", 4, 1}, {"Ruf drei", 5, 2}, {"alt", 3, 2}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(p.groups[k].text, groups[k].text) << k;
+        EXPECT_EQ(p.groups[k].key, groups[k].key) << k;
+        EXPECT_EQ(p.groups[k].station, groups[k].station) << k;
+    }
+    EXPECT_EQ(p.pagerName, "Neu");
+    EXPECT_EQ(p.remoteDeleteText, "Weg");
 }
 
 // "Datei öffnen" lists only "*.pag" files: a name typed without an extension
@@ -557,24 +729,13 @@ TEST_F(PagFileDialogs, HandWrittenFileReachesThePagerWhole)
     EXPECT_EQ(f.GroupKeyChoice(16)->GetSelection(), 15);
     EXPECT_EQ(f.GroupStationChoice(16)->GetSelection(), 6);
 
-    Click(f.WxButtonPcPager);
-    ASSERT_EQ(Boxes::Shown().size(), 1u);
-    EXPECT_EQ(Boxes::Shown()[0].caption, "Erfolg");
-    struct Expected {
-        std::string text;
-        unsigned char address[5];
-    } stations[] = {
+    SendExpectingStations({
         {longText.substr(0, 26), {11, 22, 33, 44, 55}},
         {tailWithKey.substr(0, 26), {1, 2, 3, 4, 5}},
         {"Bar Theke  ", {2, 2, 2, 2, 2}},
         {tailWithoutKey.substr(0, 26), {3, 3, 3, 3, 3}},
         {"danach", {4, 4, 4, 4, 4}},
-    };
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(p.stations[i].text, stations[i].text) << i;
-        EXPECT_EQ(std::vector<unsigned char>(p.stations[i].address, p.stations[i].address + 5),
-                  std::vector<unsigned char>(stations[i].address, stations[i].address + 5)) << i;
-    }
+    });
     EXPECT_EQ(p.groups[15].text, "Gruppe 16");
     EXPECT_EQ(p.groups[15].key, 16);
     EXPECT_EQ(p.groups[15].station, 7);

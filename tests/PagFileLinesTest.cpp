@@ -13,6 +13,8 @@ namespace {
 // The key-specific part of a decoded line, in one comparable text.
 std::string Details(const PagLine& line)
 {
+    if (line.badNumber)
+        return "bad number";
     char text[160];
     switch (line.key) {
     case PagKey::PagerName:
@@ -29,8 +31,6 @@ std::string Details(const PagLine& line)
         return "bits " + std::to_string(line.chargingBits);
     case PagKey::Station:
     case PagKey::GroupCall:
-        if (!line.fillsRecord)
-            return "passed over";
         std::snprintf(text, sizeof text, "[%s] %u %u %u %u %u", line.text.c_str(), line.fields[0], line.fields[1],
                       line.fields[2], line.fields[3], line.fields[4]);
         return text;
@@ -88,20 +88,18 @@ TEST(PagFileLines, EachLineDecodesByItsKey)
         {"Pagername:Abc", 18, PagKey::PagerName, "Abc", "[Abc]"},  // last line without a line end
         {"Pagername:\n", 18, PagKey::PagerName, "", "[]"},
         {"Pagername:", 18, PagKey::PagerName, "", "[]"},
-        {"Pagername:Abc\r", 18, PagKey::PagerName, "Abc\r", "[Abc ]"},  // a lone CR is no line end
         // The names are cut to what their commands carry in one report.
         {"Pagername:" + longName + "\n", 18, PagKey::PagerName, longName, "[" + longName.substr(0, 45) + "]"},
         {"Fernloeschung:" + longName + "\n", 18, PagKey::RemoteDeleteText, longName,
          "[" + longName.substr(0, 37) + "]"},
         // Control characters in a text are blanks; a NUL ends nothing.
         {std::string("Pagername:ab\0cd\x7F\n", 17), 18, PagKey::PagerName, std::string("ab\0cd\x7F", 6), "[ab cd ]"},
+        {"Pagername:Abc\r", 18, PagKey::PagerName, "Abc\r", "[Abc ]"},
         {"Fernloeschung:\x02Weg\x03\x1B\n", 18, PagKey::RemoteDeleteText, "\x02Weg\x03\x1B", "[ Weg  ]"},
         {"Eintrag:003 Bar\x02Theke\x03\t001 002 003 004 005\n", 26, PagKey::Station,
          "003 Bar\x02Theke\x03\t001 002 003 004 005", "[Bar Theke ] 1 2 3 4 5"},
         {std::string("Sonder:001 A\0B\x1F\x7F" "C\t004 002 \n", 27), 26, PagKey::GroupCall,
          std::string("001 A\0B\x1F\x7F" "C\t004 002 ", 19), "[A B  C] 4 2 0 0 0"},
-        {std::string("Eintrag:002 \0\t0\0" "1 002 003 004 0\0" "5\n", 34), 26, PagKey::Station,
-         std::string("002 \0\t0\0" "1 002 003 004 0\0" "5", 25), "[ ] 1 2 3 4 0"},
         // However long the text, the numbers are read after its TAB.
         {"Eintrag:001 " + longText + "\t011 022 033 044 055\n", 26, PagKey::Station,
          "001 " + longText + "\t011 022 033 044 055", "[" + longText.substr(0, 26) + "] 11 22 33 44 55"},
@@ -124,11 +122,14 @@ TEST(PagFileLines, EachLineDecodesByItsKey)
         {"xx Konfig:5\n", 18, PagKey::Config, "5", "checked"},
         {" Pagername:x\n", 18, PagKey::PagerName, "x", "[x]"},
         {"# Eintrag:000 Summer:2\t001 001 001 001 001\n", 26, PagKey::Signal,
-         "000 Summer:2\t001 001 001 001 001", "flags 0"},
-        // No key: the line stops loading.
+         "000 Summer:2\t001 001 001 001 001", "bad number"},
+        // No key: the line refuses the file.
         {"pagername:Pager\n", 18, PagKey::Unrecognised, "Pager", ""},
-        {"\n", 18, PagKey::Unrecognised, "", ""},
         {"Tisch 1\n", 18, PagKey::Unrecognised, "", ""},
+        // Blank lines are passed over, a last line without its line end too.
+        {"\n", 18, PagKey::Blank, "", ""},
+        {" \t  \n", 18, PagKey::Blank, "", ""},
+        {"\t", 18, PagKey::Blank, "", ""},
         // Settings.
         {"FModus:6\n", 18, PagKey::RemoteDeleteMode, "6", "mode 6"},
         {"FModus:4\n", 18, PagKey::RemoteDeleteMode, "4", "mode 4"},
@@ -137,9 +138,14 @@ TEST(PagFileLines, EachLineDecodesByItsKey)
         {"FModus:\n", 18, PagKey::RemoteDeleteMode, "", "mode 0"},
         {"Summer:12\n", 18, PagKey::Signal, "12", "flags 12"},
         {"Summer:2\n", 18, PagKey::Signal, "2", "flags 2 buzzer"},
-        {"Summer:300\n", 18, PagKey::Signal, "300", "flags 44"},
-        {"Summer: -1\n", 18, PagKey::Signal, " -1", "flags 255"},
-        {"Summer:abc\n", 18, PagKey::Signal, "abc", "flags 0"},
+        {"Summer:300\n", 18, PagKey::Signal, "300", "bad number"},
+        {"Summer:256\n", 18, PagKey::Signal, "256", "bad number"},
+        {"Summer: -1\n", 18, PagKey::Signal, " -1", "bad number"},
+        {"Summer:+5\n", 18, PagKey::Signal, "+5", "bad number"},
+        {"Summer:1 2\n", 18, PagKey::Signal, "1 2", "bad number"},
+        {"Summer:12abc\n", 18, PagKey::Signal, "12abc", "bad number"},
+        {"Summer:abc\n", 18, PagKey::Signal, "abc", "bad number"},
+        {"Summer:\t5\n", 18, PagKey::Signal, "\t5", "bad number"},
         {"Batterie:1\n", 18, PagKey::Battery, "1", "checked"},
         {"Batterie:0\n", 18, PagKey::Battery, "0", "unchecked"},
         {"Batterie:\n", 18, PagKey::Battery, "", "unchecked"},
@@ -156,15 +162,31 @@ TEST(PagFileLines, EachLineDecodesByItsKey)
         {"Eintrag:000 \t000 000 000 000 000\n", 18, PagKey::Station, "000 \t000 000 000 000 000", "[] 0 0 0 0 0"},
         {"Eintrag:005 K\xFC" "che 1\t001 002 003 004 250\n", 18, PagKey::Station,
          "005 K\xFC" "che 1\t001 002 003 004 250", "[K\xFC" "che 1] 1 2 3 4 250"},
-        {"Eintrag:001 a\t300  7  -01 +12  7 \n", 18, PagKey::Station, "001 a\t300  7  -01 +12  7 ",
-         "[a] 44 7 255 12 0"},                                     // the last byte needs three characters
-        // Only 0x21..0x7F are joined; a number ends at its first non-digit.
-        {"Eintrag:001 a\t0 1\t2\xE4" "3 x4y 1\x7F" "5 9\x7F" "1\n", 18, PagKey::Station,
-         "001 a\t0 1\t2\xE4" "3 x4y 1\x7F" "5 9\x7F" "1", "[a] 1 23 0 1 9"},
-        {"Eintrag:001 a\t001 002 003 004 2\xE4" "5\n", 18, PagKey::Station,
-         "001 a\t001 002 003 004 2\xE4" "5", "[a] 1 2 3 4 0"},
+        // A field: blanks, a whole number 0..255, blanks; the last one too.
+        {"Eintrag:001 a\t255  7  07    9  7 \n", 18, PagKey::Station, "001 a\t255  7  07    9  7 ",
+         "[a] 255 7 7 9 7"},
         {"Eintrag:001 a\t001 002 003 004 077\n", 18, PagKey::Station, "001 a\t001 002 003 004 077",
          "[a] 1 2 3 4 77"},
+        {"Eintrag:001 a\t300 001 001 001 001\n", 18, PagKey::Station, "001 a\t300 001 001 001 001", "bad number"},
+        {"Eintrag:001 a\t001 -01 001 001 001\n", 18, PagKey::Station, "001 a\t001 -01 001 001 001", "bad number"},
+        {"Eintrag:001 a\t001 001 +12 001 001\n", 18, PagKey::Station, "001 a\t001 001 +12 001 001", "bad number"},
+        {"Eintrag:001 a\t001 001 001 1 2 001\n", 18, PagKey::Station, "001 a\t001 001 001 1 2 001", "bad number"},
+        {"Eintrag:001 a\t001 001 001 001 256\n", 18, PagKey::Station, "001 a\t001 001 001 001 256", "bad number"},
+        {"Eintrag:001 a\t001 001 001 001 2\xE4" "5\n", 18, PagKey::Station, "001 a\t001 001 001 001 2\xE4" "5",
+         "bad number"},
+        {"Eintrag:001 a\t001 x4y 001 001 001\n", 18, PagKey::Station, "001 a\t001 x4y 001 001 001", "bad number"},
+        {"Eintrag:001 a\t001 001 1\x7F" "5 001 001\n", 18, PagKey::Station, "001 a\t001 001 1\x7F" "5 001 001",
+         "bad number"},
+        {std::string("Eintrag:002 \0\t0\0" "1 002 003 004 0\0" "5\n", 34), 26, PagKey::Station,
+         std::string("002 \0\t0\0" "1 002 003 004 0\0" "5", 25), "bad number"},
+        // A digit behind a field: the number runs on beyond it.
+        {"Eintrag:001 a\t0011 022 033 044 055\n", 18, PagKey::Station, "001 a\t0011 022 033 044 055",
+         "bad number"},
+        {"Eintrag:001 a\t011 022 033 044 0555\n", 18, PagKey::Station, "001 a\t011 022 033 044 0555",
+         "bad number"},
+        {"Sonder:003 a\t0041 001 \n", 18, PagKey::GroupCall, "003 a\t0041 001 ", "bad number"},
+        {"Sonder:003 a\t004 0011\n", 18, PagKey::GroupCall, "003 a\t004 0011", "bad number"},
+        // Texts with blanks, as long as the pager takes.
         {"Eintrag:002 Tisch am Fenster links\t001 001 001 001 001\n", 26, PagKey::Station,
          "002 Tisch am Fenster links\t001 001 001 001 001", "[Tisch am Fenster links] 1 1 1 1 1"},
         {"Eintrag:002 " + std::string(18, 'x') + "\t009 000 000 000 001\n", 18, PagKey::Station,
@@ -176,21 +198,26 @@ TEST(PagFileLines, EachLineDecodesByItsKey)
          "002 " + std::string(29, 'y') + "\t009 000 000 000 001", "[" + std::string(26, 'y') + "] 9 0 0 0 1"},
         {"Eintrag:002 " + std::string(19, 'x') + "\t009 000 000 000 001\n", 26, PagKey::Station,
          "002 " + std::string(19, 'x') + "\t009 000 000 000 001", "[" + std::string(19, 'x') + "] 9 0 0 0 1"},
-        {"Eintrag:002\t001 002 003 004 005\n", 26, PagKey::Station, "002\t001 002 003 004 005", "passed over"},
-        {"Eintrag:002\tab 001 002 003 004\n", 26, PagKey::Station, "002\tab 001 002 003 004", "passed over"},
-        {"Eintrag:\n", 26, PagKey::Station, "", "passed over"},
+        // No blank before the first TAB: an empty text that still takes its record.
+        {"Eintrag:002\t011 022 033 044 002\n", 26, PagKey::Station, "002\t011 022 033 044 002",
+         "[] 11 22 33 44 2"},
+        {"Eintrag:002\tab 001 002 003 004\n", 26, PagKey::Station, "002\tab 001 002 003 004", "bad number"},
+        {"Eintrag:002\tTisch 3\t001 002 003 004 005\n", 26, PagKey::Station,
+         "002\tTisch 3\t001 002 003 004 005", "bad number"},
+        {"Eintrag:\n", 26, PagKey::Station, "", "[] 0 0 0 0 0"},
+        {"Sonder:003\t004 001 \n", 18, PagKey::GroupCall, "003\t004 001 ", "[] 4 1 0 0 0"},
+        {"Sonder:015\n", 18, PagKey::GroupCall, "015", "[] 0 0 0 0 0"},
         // Shortened lines: numbers beyond the value read as 0.
         {"Eintrag:003 Tisch\n", 26, PagKey::Station, "003 Tisch", "[Tisch] 0 0 0 0 0"},
         {"Eintrag:003 T\t12\n", 26, PagKey::Station, "003 T\t12", "[T] 12 0 0 0 0"},
         {"Eintrag:003 T\t001 002 003 004 25\n", 26, PagKey::Station, "003 T\t001 002 003 004 25",
-         "[T] 1 2 3 4 0"},
+         "[T] 1 2 3 4 25"},
         // Group calls.
         {"Sonder:000 Station 1\t001 001 \n", 18, PagKey::GroupCall, "000 Station 1\t001 001 ", "[Station 1] 1 1 0 0 0"},
         {"Sonder:015 Alle\t032 009\n", 18, PagKey::GroupCall, "015 Alle\t032 009", "[Alle] 32 9 0 0 0"},
         {"Sonder:015 Alle\t 7 \n", 18, PagKey::GroupCall, "015 Alle\t 7 ", "[Alle] 7 0 0 0 0"},
         {"Sonder:015 Gruppe neunzehn Zeichen\t001 001 \n", 18, PagKey::GroupCall,
          "015 Gruppe neunzehn Zeichen\t001 001 ", "[Gruppe neunzehn Ze] 1 1 0 0 0"},
-        {"Sonder:015\n", 18, PagKey::GroupCall, "015", "passed over"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.substr(0, 80));
@@ -201,7 +228,7 @@ TEST(PagFileLines, EachLineDecodesByItsKey)
     }
 }
 
-TEST(PagFileLines, ReadingSplitsLinesAtLineFeedsOnly)
+TEST(PagFileLines, ReadingSplitsLinesAtEveryLineEnd)
 {
     const std::string x511(511, 'x'), tooLong(MaxPagLineLength + 1, 'x');
     struct Case {
@@ -209,8 +236,10 @@ TEST(PagFileLines, ReadingSplitsLinesAtLineFeedsOnly)
         std::vector<std::string> lines;
     } cases[] = {
         {"a\r\nb\nc", {"a\n", "b\n", "c"}},
-        {"a\rb\r\n", {"a\rb\n"}},                  // a lone CR is a character
-        {"x\r", {"x\r"}},
+        // A lone CR ends a line too, as editors of old Macs write them.
+        {"a\rb\r\n", {"a\n", "b\n"}},
+        {"x\r", {"x\n"}},
+        {"a\r\rb\r\r\n\n", {"a\n", "\n", "b\n", "\n", "\n"}},
         {"\r\n\r\n", {"\n", "\n"}},
         {"", {}},
         {x511 + "\r\nnext\n", {x511 + "\n", "next\n"}},
@@ -222,17 +251,19 @@ TEST(PagFileLines, ReadingSplitsLinesAtLineFeedsOnly)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.substr(0, 20));
         const std::vector<std::string> lines = LinesOf(c.bytes);
-        ASSERT_EQ(lines.size(), c.lines.size());
-        for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines.size(), c.lines.size());
+        for (std::size_t i = 0; i < std::min(lines.size(), c.lines.size()); ++i)
             EXPECT_TRUE(lines[i] == c.lines[i]) << "line " << i << " has " << lines[i].size() << " characters: "
                                                 << lines[i].substr(0, 40);
     }
 
-    // A folder opens, but reading it fails: that ends reading like the end of a file.
+    // A folder opens, but reading it fails: that ends reading, and the file
+    // tells it from the end.
     std::FILE* folder = std::fopen("/tmp", "rb");
     ASSERT_NE(folder, nullptr);
     std::string line = "old";
     EXPECT_FALSE(ReadPagLine(folder, line));
+    EXPECT_TRUE(std::ferror(folder));
     std::fclose(folder);
 }
 
@@ -347,7 +378,7 @@ TEST(PagFileLines, RecordLinesDecodeToWhatWasWritten)
 
         const PagLine s = DecodePagLine(PagStationLine(5, station) + "\n", 26);
         ASSERT_EQ(s.key, PagKey::Station);
-        ASSERT_TRUE(s.fillsRecord);
+        ASSERT_FALSE(s.badNumber);
         const std::string readBack = c.readBack ? c.readBack : c.text;
         EXPECT_EQ(s.text, readBack);
         EXPECT_EQ(std::vector<unsigned char>(s.fields, s.fields + 5),
@@ -364,7 +395,7 @@ TEST(PagFileLines, RecordLinesDecodeToWhatWasWritten)
         EXPECT_EQ(groupLine, "Sonder:015 " + readBack + numbers);
         const PagLine g = DecodePagLine(groupLine + "\n", 26);
         ASSERT_EQ(g.key, PagKey::GroupCall);
-        ASSERT_TRUE(g.fillsRecord);
+        ASSERT_FALSE(g.badNumber);
         EXPECT_EQ(g.text, readBack);
         EXPECT_EQ(g.fields[0], c.key);
         EXPECT_EQ(g.fields[1], c.station);
@@ -374,30 +405,33 @@ TEST(PagFileLines, RecordLinesDecodeToWhatWasWritten)
 TEST(PagFileLines, RecordsFillInLineOrderUpToTheirCounts)
 {
     ResetConfigurationModel();
-    StoreText(StationTable[3].text, "bleibt");
-    StationTable[3].address[0] = 42;
+    StoreText(StationTable[2].text, "alt");
+    StoreText(StationTable[4].text, "bleibt");
+    StationTable[4].address[0] = 42;
 
     PagRecordFill fill;
     auto take = [&fill](const std::string& line, unsigned maxText) {
-        fill.Take(DecodePagLine(line + "\n", maxText), StationTable, 3, GroupCallTable);
+        fill.Take(DecodePagLine(line + "\n", maxText), StationTable, 4, GroupCallTable);
     };
     take("Eintrag:007 erste\t001 000 000 000 001", 18);             // numbered 7, fills record 0
     take("Eintrag:001 " + std::string(19, 'z') + "\t002 000 000 000 002", 18);  // too long: cut, still record 1
-    take("Eintrag:001\t009 009 009 009 009", 18);                   // no text: passed over
-    take("Eintrag:002 dritte\t003 000 000 000 003", 18);
-    take("Eintrag:003 vierte\t004 000 000 000 004", 18);            // beyond the station count
+    take("Eintrag:002\t009 009 009 009 009", 18);                   // no blank: empty text, record 2
+    take("Eintrag:003 vierte\t004 000 000 000 004", 18);
+    take("Eintrag:004 f\xFCnfte\t005 000 000 000 005", 18);         // beyond the station count
     for (int k = 0; k < 17; ++k)
         take("Sonder:000 Ruf " + std::to_string(k) + "\t005 006 ", 18);
 
-    EXPECT_EQ(fill.stationsRead, 3u);
+    EXPECT_EQ(fill.stationsRead, 4u);
     EXPECT_EQ(FieldText(StationTable[0].text), "erste");
     EXPECT_EQ(StationTable[0].address[4], 1);
     EXPECT_EQ(FieldText(StationTable[1].text), std::string(18, 'z'));
     EXPECT_EQ(StationTable[1].address[0], 2);
-    EXPECT_EQ(FieldText(StationTable[2].text), "dritte");
-    EXPECT_EQ(StationTable[2].address[0], 3);
-    EXPECT_EQ(FieldText(StationTable[3].text), "bleibt");
-    EXPECT_EQ(StationTable[3].address[0], 42);
+    EXPECT_EQ(FieldText(StationTable[2].text), "");
+    EXPECT_EQ(StationTable[2].address[4], 9);
+    EXPECT_EQ(FieldText(StationTable[3].text), "vierte");
+    EXPECT_EQ(StationTable[3].address[0], 4);
+    EXPECT_EQ(FieldText(StationTable[4].text), "bleibt");
+    EXPECT_EQ(StationTable[4].address[0], 42);
 
     EXPECT_EQ(fill.groupCallsRead, 16u);
     EXPECT_EQ(FieldText(GroupCallTable[15].text), "Ruf 15");
