@@ -46,13 +46,10 @@ void RavenikFrm::OnSaveFileClick(wxCommandEvent&)
     if (TransferRunning())
         return;
     ControlsToTables();
-    const wxString typed = AskForFile(*SaveFileDialog);
-    if (typed.empty())
-        return;
-    const wxString path = SavePathFrom(this, *SaveFileDialog, typed);
-    if (path.empty())
-        return;
 
+    // The file is made now, from what the window shows at the click. The
+    // dialog and the question let the timers run, and a reconnect meanwhile
+    // reads the pager's name and settings into the model and the check boxes.
     PagSettings settings = PagSettingsOfTheModel();
     settings.remoteDelete = WxCheckBoxFernloeschung->GetValue();
     settings.remoteDeleteSend = WxCheckBoxFLSenden->GetValue();
@@ -62,11 +59,18 @@ void RavenikFrm::OnSaveFileClick(wxCommandEvent&)
     settings.chargeReception = WxCheckBoxLadeEmpfang->GetValue();
     settings.stayOn = WxCheckBoxAnbleiben->GetValue();
     settings.groupMode = WxCheckBoxGruppenmodus->GetValue();
+    const std::string bytes = PagFileBytes(settings, StationTable, StationCount, GroupCallTable);
+
+    const wxString typed = AskForFile(*SaveFileDialog);
+    if (typed.empty())
+        return;
+    const wxString path = SavePathFrom(this, *SaveFileDialog, typed);
+    if (path.empty())
+        return;
 
     // The user must not believe a configuration saved that is not; and a
     // save that fails must not cost the configuration saved before.
-    if (!ReplaceFileContents(std::string(path.fn_str()),
-                             PagFileBytes(settings, StationTable, StationCount, GroupCallTable)))
+    if (!ReplaceFileContents(std::string(path.fn_str()), bytes))
         ShowFileError(this, wxGetTranslation("Die Datei konnte nicht gespeichert werden."));
 }
 

@@ -23,18 +23,36 @@ unsigned char SelectedValue(wxChoice* choice)
 
 void RavenikFrm::TablesToControls()
 {
+    ShowStationRows();
+    ShowGroupCallRows();
+    ShowPagerTexts();
+}
+
+void RavenikFrm::ShowStationRows()
+{
     const int base = BankBase();
     for (int row = 1; row <= RowsPerBank; ++row) {
-        const StationRecord& station = StationTable[base + row - 1];
+        ShowText(StationEdit(row), FromCp1252(FieldText(StationTable[base + row - 1].text)));
+        ShowCallButtonId(base + row - 1);
+    }
+}
+
+void RavenikFrm::ShowCallButtonId(int station)
+{
+    const int row = station - BankBase() + 1;
+    if (row < 1 || row > RowsPerBank)
+        return;
+    StationIdEdit(row)->SetValue(CallButtonIdText(StationTable[station].address));
+}
+
+void RavenikFrm::ShowGroupCallRows()
+{
+    for (int row = 1; row <= RowsPerBank; ++row) {
         const GroupCallRecord& group = GroupCallTable[row - 1];
-        const std::string id = CallButtonIdText(station.address);
-        ShowText(StationEdit(row), FromCp1252(FieldText(station.text)));
-        StationIdEdit(row)->SetValue(id);
         ShowText(GroupEdit(row), FromCp1252(FieldText(group.text)));
         SelectValue(GroupKeyChoice(row), group.key);
         SelectValue(GroupStationChoice(row), group.station);
     }
-    ShowPagerTexts();
 }
 
 void RavenikFrm::ShowPagerTexts()
@@ -76,7 +94,9 @@ void RavenikFrm::SwitchBank(int flag17, int flag33, int flag49)
     if (flag17 == Bank17To32Selected && flag33 == Bank33To48Selected && flag49 == Bank49To64Selected)
         return;
 
-    // Only the visible station texts are kept; other edits are refreshed from the model.
+    // Only the station rows change with the bank. The group-call rows and the
+    // two pager texts stay as the user left them: what is typed there reaches
+    // the model when an operation takes the edits.
     const int oldBase = BankBase();
     for (int row = 1; row <= RowsPerBank; ++row)
         StoreText(StationTable[oldBase + row - 1].text, ToCp1252(StationEdit(row)->GetValue()));
@@ -84,7 +104,7 @@ void RavenikFrm::SwitchBank(int flag17, int flag33, int flag49)
     Bank17To32Selected = flag17;
     Bank33To48Selected = flag33;
     Bank49To64Selected = flag49;
-    TablesToControls();
+    ShowStationRows();
 
     const int base = BankBase();
     for (int row = 1; row <= RowsPerBank; ++row)

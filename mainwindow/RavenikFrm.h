@@ -17,8 +17,14 @@ public:
     void TablesToControls();
     void ControlsToTables();
     void ApplyTextLimits();
-    // The part of TablesToControls that the settings reading shows.
+    // The parts of TablesToControls, for operations that change only a part
+    // of the model: every other edit keeps what the user typed into it.
+    void ShowStationRows();
+    void ShowGroupCallRows();
     void ShowPagerTexts();
+    // The call-button ID of one station (an index into StationTable), when
+    // the rows show its bank.
+    void ShowCallButtonId(int station);
 
     // The one road to the pager.
     int SendCommand(const char* text);

@@ -126,7 +126,10 @@ void RavenikFrm::OnLearnTimer(wxTimerEvent&)
     if (WindowClosing())
         return;
     endLearnMode();
-    TablesToControls();
+    // The user went on typing during the countdown, and may have switched
+    // banks: only the learned address is shown, and only where its row is.
+    if (duplicate < 0)
+        ShowCallButtonId(LearnIndex);
 }
 
 void RavenikFrm::OnDeleteClick(wxCommandEvent& event)
@@ -135,6 +138,7 @@ void RavenikFrm::OnDeleteClick(wxCommandEvent& event)
     const int row = RowOfDeleteButton(event.GetId());
     if (row == 0)
         return;
-    std::memset(StationTable[BankBase() + row - 1].address, 0, sizeof StationTable[0].address);
-    TablesToControls();
+    const int station = BankBase() + row - 1;
+    std::memset(StationTable[station].address, 0, sizeof StationTable[0].address);
+    ShowCallButtonId(station);
 }

@@ -11,6 +11,10 @@
 #include "simpager.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/modalhook.h>
@@ -198,6 +202,22 @@ void Type(wxTextCtrl* edit, const wxString& text)
         return;
     edit->SetInsertionPointEnd();
     edit->WriteText(text);
+}
+
+std::string SaveThroughTheWindow(RavenikFrm& frame)
+{
+    char folder[] = "/tmp/saved-XXXXXX";
+    if (!mkdtemp(folder)) {
+        ADD_FAILURE() << "no folder to save into";
+        return std::string();
+    }
+    const std::string path = std::string(folder) + "/gespeichert.pag";
+    Boxes::AnswerFileDialogsWith(path);
+    Click(frame.WxButtonSpeichern);
+    std::ifstream in(path, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove_all(folder);
+    return saved;
 }
 
 void WindowTest::SetUp()

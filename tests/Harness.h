@@ -86,6 +86,10 @@ void Select(wxRadioButton* radio);
 // Typing or pasting into an edit at its end.
 void Type(wxTextCtrl* edit, const wxString& text);
 
+// Clicks "Speichern unter", answers its dialog with a file in a fresh folder
+// and gives what was saved there (empty when nothing was).
+std::string SaveThroughTheWindow(RavenikFrm& frame);
+
 // A fresh window over a fresh model, link and simulated pager.
 class WindowTest : public ::testing::Test
 {

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstring>
 #include <iterator>
+#include <map>
 
 namespace {
 
@@ -61,6 +62,31 @@ std::string IdText(const Address& address)
 {
     const unsigned char bytes[5] = {address[0], address[1], address[2], address[3], address[4]};
     return CallButtonIdText(bytes);
+}
+
+// Every edit and choice that shows the model, by control name.
+std::map<std::string, std::string> WhatTheWindowShows(RavenikFrm& f)
+{
+    std::map<std::string, std::string> shown;
+    auto edit = [&shown](wxTextCtrl* e) { shown[e->GetName().ToStdString()] = ToCp1252(e->GetValue()); };
+    auto choice = [&shown](wxChoice* c) { shown[c->GetName().ToStdString()] = std::to_string(c->GetSelection()); };
+    for (int row = 1; row <= RowsPerBank; ++row) {
+        edit(f.StationEdit(row));
+        edit(f.StationIdEdit(row));
+        edit(f.GroupEdit(row));
+        choice(f.GroupKeyChoice(row));
+        choice(f.GroupStationChoice(row));
+    }
+    edit(f.WxEditPagername);
+    edit(f.WxEditFernloeschtext);
+    return shown;
+}
+
+void ExpectWindowShows(RavenikFrm& f, const std::map<std::string, std::string>& expected)
+{
+    const std::map<std::string, std::string> shown = WhatTheWindowShows(f);
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(shown.at(name), value) << name;
 }
 
 class LearnMode : public ConnectedWindow
@@ -366,6 +392,7 @@ TEST_F(LearnMode, DuplicateIsNamedAndNothingIsStored)
                 SetAddress(station, {static_cast<unsigned char>(station + 1), 0, 0, 0, 1});
         for (const auto& b : c.before)
             SetAddress(b.first, b.second);
+        f.TablesToControls();
         Address table[StationTableSize];
         for (int station = 0; station < StationTableSize; ++station)
             table[station] = AddressOf(station);
@@ -416,12 +443,18 @@ TEST_F(LearnMode, DeleteClearsOnlyTheRowsAddressWithOrWithoutAPager)
         StoreText(StationTable[16].text, "Tisch 17");
         Select(f.WxRadioButton17B32);
         Type(f.StationEdit(1), " innen");
+        Type(f.StationEdit(5), "Eingang");
+        Type(f.GroupEdit(2), " Bar");
+        std::map<std::string, std::string> expected = WhatTheWindowShows(f);
+        expected["WxEditID1"] = IdText(Address{});
         const size_t writes = simpager::writes().size();
 
         Click(f.DeleteButton(1));
         EXPECT_EQ(AddressOf(16), Address{});
+        ExpectWindowShows(f, expected);
+        // The edits were taken first, as by every operation that reads the model.
         EXPECT_EQ(FieldText(StationTable[16].text), "Tisch 17 innen");
-        EXPECT_EQ(f.StationIdEdit(1)->GetValue(), IdText(Address{}));
+        EXPECT_EQ(FieldText(GroupCallTable[1].text), "Station 2 Bar");
         Click(f.DeleteButton(16));
         EXPECT_EQ(AddressOf(31), Address{});
         for (int station = 0; station < 32; ++station) {
@@ -496,17 +529,55 @@ TEST_F(LearnMode, BankSwitchDuringLearnModeKeepsTheStation)
     EXPECT_EQ(f.StationIdEdit(2)->GetValue(), IdText(Address{}));  // row 2 shows station 18
 }
 
-TEST_F(LearnMode, StoredReportRefreshesTheRowsOverTypedText)
+// The user goes on typing during the countdown, and may switch banks: a
+// stored address shows in its row's ID edit, and nothing else changes.
+TEST_F(LearnMode, StoredAddressShowsOnlyInItsRow)
 {
-    RavenikFrm& f = Connect();
-    StoreText(StationTable[0].text, "Bar");
-    f.TablesToControls();
-    Click(f.LearnButton(1));
-    Type(f.StationEdit(1), " links");
-    ASSERT_TRUE(Press({6, 6, 6, 6, 6}));
-    Tick(f.LearnTimer);
-    EXPECT_EQ(f.StationEdit(1)->GetValue(), "Bar");
-    EXPECT_EQ(FieldText(StationTable[0].text), "Bar");
+    struct Case {
+        const char* name;
+        bool switchBank;   // to 17..32 during the countdown
+        Address pressed;
+        unsigned duplicateOf;   // 0: none, stored
+    } cases[] = {
+        {"row shown", false, {6, 6, 6, 6, 6}, 0},
+        {"another bank shown meanwhile", true, {6, 6, 6, 6, 6}, 0},
+        {"duplicate", false, {4, 4, 4, 4, 4}, 41},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RavenikFrm& f = Connect();
+        StoreText(StationTable[2].text, "Bar");
+        StoreText(StationTable[18].text, "Terrasse");
+        SetAddress(18, {9, 9, 9, 9, 9});
+        SetAddress(40, {4, 4, 4, 4, 4});
+        f.TablesToControls();
+        Click(f.LearnButton(3));
+        ASSERT_TRUE(Learning());
+        if (c.switchBank) {
+            Select(f.WxRadioButton17B32);
+        }
+        Type(f.StationEdit(3), " Fenster");
+        f.GroupEdit(2)->Clear();
+        Type(f.GroupEdit(2), "Alle Kellner");
+        Type(f.StationEdit(5), "Eingang");
+        std::map<std::string, std::string> expected = WhatTheWindowShows(f);
+        if (!c.switchBank && c.duplicateOf == 0)
+            expected["WxEditID3"] = IdText(c.pressed);
+
+        ASSERT_TRUE(Press(c.pressed));
+        Tick(f.LearnTimer);
+        ExpectIdle();
+        ExpectWindowShows(f, expected);
+        EXPECT_EQ(AddressOf(2), c.duplicateOf == 0 ? c.pressed : Address{});
+        if (c.duplicateOf != 0) {
+            ASSERT_EQ(Boxes::Shown().size(), 1u);
+            EXPECT_EQ(Boxes::Shown()[0].message, Duplicate(c.duplicateOf));
+        } else {
+            EXPECT_TRUE(Boxes::Shown().empty());
+        }
+        CloseWindow();
+        SetUp();
+    }
 }
 
 TEST_F(LearnMode, WatchdogLeavesTheLearnReportToTheLearnTick)

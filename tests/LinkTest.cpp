@@ -11,10 +11,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <unistd.h>
 
 namespace {
 
@@ -639,14 +635,7 @@ TEST_F(ConnectionRegained, RowsKeepWhatTheUserTypedAndTheSettingsShowThePager)
         EXPECT_EQ(f.WxEditPagername->GetValue(), "Theke 2");
 
         // What the user saves now is what the rows show.
-        char folder[] = "/tmp/reconnect-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        const std::string path = std::string(folder) + "/nach.pag";
-        Boxes::AnswerFileDialogsWith(path);
-        Click(f.WxButtonSpeichern);
-        std::ifstream in(path, std::ios::binary);
-        const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::filesystem::remove_all(folder);
+        const std::string saved = SaveThroughTheWindow(f);
         EXPECT_NE(saved.find("\r\nEintrag:000 Bar Tisch eins\t000 000 000 000 000\r\n"), std::string::npos) << saved;
         EXPECT_NE(saved.find("\r\nEintrag:001 Terrasse\t"), std::string::npos) << saved;
         EXPECT_NE(saved.find("\r\nEintrag:015 K\xFC" "che\t"), std::string::npos) << saved;

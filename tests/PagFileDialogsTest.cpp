@@ -848,3 +848,61 @@ TEST_F(PagFileDialogs, FileThatCannotBeWrittenOrOpenedIsReported)
     EXPECT_EQ(PagerName, nameBefore);
     EXPECT_EQ(f.StationEdit(1)->GetValue(), "getippt");   // not redrawn
 }
+
+// The dialog and the replace question let the timers run: the pager may be
+// lost and found again meanwhile, and the reconnect reads its name and
+// settings. The file holds what the window showed when "Speichern unter" was
+// clicked.
+TEST_F(PagFileDialogs, SaveWritesTheWindowAsItWasAtTheClick)
+{
+    struct Case {
+        const char* what;
+        const char* typed;
+        bool fileThere;     // the completed name exists: the question is asked
+        int reconnectIn;    // the wait that the pager comes back in: 1 the dialog, 2 the question
+        const char* model;  // of the pager that comes back
+    } cases[] = {
+        {"during the dialog", "abend.pag", false, 1, "KX-R4 V2.1"},
+        {"during the replace question", "abend", true, 2, "KX-R4 V2.1"},
+        {"another model comes back", "abend.pag", false, 1, "Pager V1.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RavenikFrm& f = Connect("KX-R4 V2.1");
+        f.WxEditPagername->Clear();
+        Type(f.WxEditPagername, "Kasse 3");
+        ASSERT_FALSE(f.WxCheckBoxBatteriespannung->GetValue());
+        if (c.fileThere)
+            WriteFile("abend.pag", "alt");
+        Boxes::AnswerQuestionsWith(wxID_YES);
+
+        int waits = 0;
+        bool reconnected = false;
+        Boxes::WhileOpen([&] {
+            if (++waits != c.reconnectIn)
+                return;
+            simpager::unplug();
+            if (!WaitUntil([] { return DeviceHandle == nullptr; }, LongDeadline))
+                return;
+            simpager::Pager& p = simpager::pager();
+            p.modelText = c.model;
+            p.pagerName = "Theke neu";
+            p.debug = 1;
+            simpager::setAttached(true);
+            reconnected = WaitUntil([] { return StartupPending == 0 && PagerName == "Theke neu"; }, LongDeadline);
+        });
+        Save(PathOf(c.typed));
+        Boxes::WhileOpen(nullptr);
+        ASSERT_TRUE(reconnected);
+        EXPECT_TRUE(f.WxCheckBoxBatteriespannung->GetValue());   // what the pager holds, read meanwhile
+
+        const std::string saved = ReadFile("abend.pag");
+        EXPECT_EQ(saved.rfind("Pagername:Kasse 3\r\n", 0), 0u) << saved;
+        EXPECT_NE(saved.find("\r\nBatterie:0\r\n"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("\r\nEintrag:063 \t"), std::string::npos) << saved;   // the 64 stations at the click
+        EXPECT_EQ(Boxes::Shown().size(), c.fileThere ? 1u : 0u);
+        CloseWindow();
+        TearDown();
+        SetUp();
+    }
+}

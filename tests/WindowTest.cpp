@@ -232,14 +232,16 @@ TEST_F(NoPagerWindow, BankSwitchKeepsTypedTextsAndRelabelsRows)
     frame->TablesToControls();
 
     Type(frame->StationEdit(1), "Tisch 1");
-    Type(frame->GroupEdit(1), " geaendert");  // not copied by a bank switch
+    Type(frame->GroupEdit(1), " geaendert");
     Select(frame->WxRadioButton17B32);
     EXPECT_EQ(FieldText(StationTable[0].text), "Tisch 1");
     EXPECT_EQ(frame->StationEdit(1)->GetValue(), "Station siebzehn");
     EXPECT_EQ(frame->StationIdEdit(1)->GetValue(), "       09");
     EXPECT_EQ(frame->StationLabel(1)->GetLabel(), "17");
     EXPECT_EQ(frame->StationLabel(16)->GetLabel(), "32");
-    EXPECT_EQ(frame->GroupEdit(1)->GetValue(), "Station 1");  // refreshed from the model
+    // The group-call rows do not change with the bank: not copied, not shown again.
+    EXPECT_EQ(frame->GroupEdit(1)->GetValue(), "Station 1 geaendert");
+    EXPECT_EQ(FieldText(GroupCallTable[0].text), "Station 1");
 
     Select(frame->WxRadioButton1B16);
     EXPECT_EQ(frame->StationEdit(1)->GetValue(), "Tisch 1");
@@ -309,7 +311,7 @@ TEST_F(BankSwitchWindow, LeavingABankThatIdentificationHidIsARealSwitch)
     f.TablesToControls();
     Select(f.WxRadioButton33B48);
     Type(f.StationEdit(1), "oben getippt");
-    Type(f.GroupEdit(1), " getippt");
+    Type(f.GroupEdit(1), " neu");
 
     // A 32-station pager now: the upper banks go, the rows still show 33..48.
     simpager::pager().modelText = "Pager V1.1";
@@ -322,7 +324,41 @@ TEST_F(BankSwitchWindow, LeavingABankThatIdentificationHidIsARealSwitch)
     EXPECT_EQ(FieldText(StationTable[32].text), "oben getippt");
     EXPECT_EQ(f.StationEdit(1)->GetValue(), "Station eins");
     EXPECT_EQ(f.StationLabel(1)->GetLabel(), "1");
-    EXPECT_EQ(f.GroupEdit(1)->GetValue(), "Station 1");   // a real switch refreshes the other edits
+    EXPECT_EQ(f.GroupEdit(1)->GetValue(), "Station 1 neu");
+}
+
+// Fill in the names first, then go on to the stations of the next bank: what
+// was typed outside the station rows is still there, and saved.
+TEST_F(BankSwitchWindow, SwitchingAwayAndBackKeepsTheGroupCallsAndPagerTexts)
+{
+    RavenikFrm& f = Connect("KX-R4 V2.1");
+    Type(f.StationEdit(1), "Tisch 1");
+    f.GroupEdit(2)->Clear();   // as the user selects the default text and types over it
+    Type(f.GroupEdit(2), "Alle Kellner");
+    Choose(f.GroupKeyChoice(2), 6);
+    Choose(f.GroupStationChoice(2), 3);
+    f.WxEditPagername->Clear();
+    Type(f.WxEditPagername, "Theke 2");
+    f.WxEditFernloeschtext->Clear();
+    Type(f.WxEditFernloeschtext, "Feierabend");
+
+    Select(f.WxRadioButton17B32);
+    Type(f.StationEdit(1), "Tisch 17");
+    Select(f.WxRadioButton1B16);
+
+    EXPECT_EQ(f.StationEdit(1)->GetValue(), "Tisch 1");
+    EXPECT_EQ(f.GroupEdit(2)->GetValue(), "Alle Kellner");
+    EXPECT_EQ(f.GroupKeyChoice(2)->GetSelection(), 6);
+    EXPECT_EQ(f.GroupStationChoice(2)->GetSelection(), 3);
+    EXPECT_EQ(f.WxEditPagername->GetValue(), "Theke 2");
+    EXPECT_EQ(f.WxEditFernloeschtext->GetValue(), "Feierabend");
+
+    const std::string saved = SaveThroughTheWindow(f);
+    EXPECT_EQ(saved.rfind("Pagername:Theke 2\r\nFernloeschung:Feierabend\r\n", 0), 0u) << saved;
+    EXPECT_NE(saved.find("\r\nEintrag:000 Tisch 1\t"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\r\nEintrag:016 Tisch 17\t"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\r\nSonder:001 Alle Kellner\t007 004 \r\n"), std::string::npos) << saved;
+    EXPECT_TRUE(Boxes::Shown().empty());
 }
 
 TEST_F(NoPagerWindow, ControlsAndTablesRoundTrip)
