@@ -68,8 +68,7 @@ void RavenikFrm::OnSaveFileClick(wxCommandEvent&)
     if (path.empty())
         return;
 
-    // The user must not believe a configuration saved that is not; and a
-    // save that fails must not cost the configuration saved before.
+    // The user must not believe a configuration saved that is not.
     if (!ReplaceFileContents(std::string(path.fn_str()), bytes))
         ShowFileError(this, wxGetTranslation("Die Datei konnte nicht gespeichert werden."));
 }
