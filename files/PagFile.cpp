@@ -184,7 +184,12 @@ std::string PagFileBytes(const PagSettings& settings, const StationRecord* stati
 
 std::FILE* OpenPagFile(const char* path)
 {
-    // Without O_NONBLOCK the open itself would wait for a FIFO's writer.
+    // Opening a device can do something (a tape rewinds), so it is not
+    // opened at all. Without O_NONBLOCK the open itself would wait for a
+    // FIFO's writer, should one have taken the file's place since.
+    struct stat before;
+    if (::stat(path, &before) != 0 || !S_ISREG(before.st_mode))
+        return nullptr;
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return nullptr;

@@ -1,13 +1,11 @@
 #include "ReplaceFile.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -67,31 +65,6 @@ bool FollowLinks(std::string& path, bool& exists, struct stat& status)
     return false;
 }
 
-bool InGroup(gid_t group)
-{
-    if (group == ::getegid())
-        return true;
-    const int count = ::getgroups(0, nullptr);
-    if (count <= 0)
-        return false;
-    std::vector<gid_t> groups(static_cast<std::size_t>(count));
-    const int got = ::getgroups(count, groups.data());
-    return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
-}
-
-// Whether a new file renamed over `old` would be the same file to everyone
-// who uses it: reached by the same names, with the same owner and group,
-// which the temporary file can be given only by root or by the owner, and by
-// the owner only for a group of its own. The owner rule also keeps the rename
-// out of a sticky folder such as /tmp, where only the file's owner (or the
-// folder's) may rename over the file.
-bool RenameKeepsTheFile(const std::string& target, const struct stat& old)
-{
-    const uid_t user = ::geteuid();
-    return old.st_nlink == 1 && (user == 0 || (old.st_uid == user && InGroup(old.st_gid))) &&
-           ::faccessat(AT_FDCWD, FolderOf(target).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-}
-
 // A new, empty file beside the target that nobody else can have opened.
 int CreateTemporaryFile(const std::string& target, mode_t mode, std::string& name)
 {
@@ -125,9 +98,9 @@ bool WriteAll(int fd, const std::string& bytes, const FileReplaceCalls& calls)
     return true;
 }
 
-// What became of a save by rename. Where the system would not give the
-// temporary file what the old file had after all, the file is written in
-// place instead.
+// What became of a save by rename. Where the folder does not let the user
+// create the temporary file, or the system would not give it the old file's
+// owner and group, the file is written in place instead.
 enum class Renamed { Done, Failed, WouldChangeTheFile };
 
 // The old file's owner, group and permissions on the temporary file; the
@@ -236,7 +209,11 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes, cons
     if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
         return false;
 
-    if (exists && !RenameKeepsTheFile(target, old))
+    // A new file renamed over one with a second name would leave that name
+    // with the old contents. Whether the folder and the owner let a rename
+    // keep the file as it was, only trying tells (a folder of root's, a file
+    // of another user shared through its group, a sticky folder).
+    if (exists && old.st_nlink > 1)
         return WriteInPlace(target, bytes, calls);
     switch (ReplaceByRename(target, bytes, exists, old, calls)) {
     case Renamed::Done:

@@ -21,6 +21,7 @@ int Bank33To48Selected = 0;
 int Bank49To64Selected = 0;
 
 unsigned char ModelCode = 0;
+int ModelIdentified = 0;
 std::uint32_t StationCount = 64;
 unsigned char MaxTextLength = 18;
 int AutoUpdate = 1;
@@ -63,6 +64,7 @@ void ResetConfigurationModel()
     ConfigFlags = 0;
     Bank17To32Selected = Bank33To48Selected = Bank49To64Selected = 0;
     ModelCode = 0;
+    ModelIdentified = 0;
     StationCount = 64;
     MaxTextLength = 18;
     AutoUpdate = 1;

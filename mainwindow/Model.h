@@ -37,6 +37,8 @@ extern int Bank33To48Selected;
 extern int Bank49To64Selected;
 
 extern unsigned char ModelCode;
+// 1 once a pager has answered identification in this run.
+extern int ModelIdentified;
 extern std::uint32_t StationCount;
 extern unsigned char MaxTextLength;
 extern int AutoUpdate;

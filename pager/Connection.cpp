@@ -53,10 +53,15 @@ void RavenikFrm::OpenPager()
 
 void RavenikFrm::IdentifyModel()
 {
-    ModelCode = 0;
     std::strcpy(CommandBuffer, ">@");
-    if (SendCommand(CommandBuffer))
-        ModelCode = ModelCodeFromReply(ReplyBuffer);
+    const bool answered = SendCommand(CommandBuffer);
+    // No answer says nothing about the model. Taken for the smallest one, the
+    // pager identified before would lose its upper stations and its longer
+    // texts in a file saved or loaded before it answers again.
+    if (!answered && ModelIdentified)
+        return;
+    ModelCode = answered ? ModelCodeFromReply(ReplyBuffer) : 0;
+    ModelIdentified = ModelIdentified || answered;
 
     StationCount = 32;
     WxGaugeDaten->SetRange(48);

@@ -40,7 +40,9 @@ int RavenikFrm::SendCommand(const char* text)
 
     const bool deviceWasOpen = DeviceHandle != nullptr;
     // A read that fails tells of a pager that was unplugged; a pager that is
-    // there but stuck only gives nothing.
+    // there but stuck only gives nothing. A write that fails may mean either,
+    // and is taken for a stuck pager: if it was unplugged, the search finds
+    // it unlisted and drops the wait.
     bool readFailed = false;
     bool ok = deviceWasOpen;
     if (ok) {

@@ -535,13 +535,15 @@ TEST_F(LearnMode, StoredAddressShowsOnlyInItsRow)
 {
     struct Case {
         const char* name;
+        int learnRow;      // of bank 1..16
         bool switchBank;   // to 17..32 during the countdown
         Address pressed;
         unsigned duplicateOf;   // 0: none, stored
     } cases[] = {
-        {"row shown", false, {6, 6, 6, 6, 6}, 0},
-        {"another bank shown meanwhile", true, {6, 6, 6, 6, 6}, 0},
-        {"duplicate", false, {4, 4, 4, 4, 4}, 41},
+        {"row shown", 3, false, {6, 6, 6, 6, 6}, 0},
+        {"another bank shown meanwhile", 3, true, {6, 6, 6, 6, 6}, 0},
+        {"the last row, the next bank shown meanwhile", 16, true, {6, 6, 6, 6, 6}, 0},
+        {"duplicate", 3, false, {4, 4, 4, 4, 4}, 41},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -551,7 +553,7 @@ TEST_F(LearnMode, StoredAddressShowsOnlyInItsRow)
         SetAddress(18, {9, 9, 9, 9, 9});
         SetAddress(40, {4, 4, 4, 4, 4});
         f.TablesToControls();
-        Click(f.LearnButton(3));
+        Click(f.LearnButton(c.learnRow));
         ASSERT_TRUE(Learning());
         if (c.switchBank) {
             Select(f.WxRadioButton17B32);
@@ -562,13 +564,13 @@ TEST_F(LearnMode, StoredAddressShowsOnlyInItsRow)
         Type(f.StationEdit(5), "Eingang");
         std::map<std::string, std::string> expected = WhatTheWindowShows(f);
         if (!c.switchBank && c.duplicateOf == 0)
-            expected["WxEditID3"] = IdText(c.pressed);
+            expected["WxEditID" + std::to_string(c.learnRow)] = IdText(c.pressed);
 
         ASSERT_TRUE(Press(c.pressed));
         Tick(f.LearnTimer);
         ExpectIdle();
         ExpectWindowShows(f, expected);
-        EXPECT_EQ(AddressOf(2), c.duplicateOf == 0 ? c.pressed : Address{});
+        EXPECT_EQ(AddressOf(c.learnRow - 1), c.duplicateOf == 0 ? c.pressed : Address{});
         if (c.duplicateOf != 0) {
             ASSERT_EQ(Boxes::Shown().size(), 1u);
             EXPECT_EQ(Boxes::Shown()[0].message, Duplicate(c.duplicateOf));

@@ -363,20 +363,97 @@ TEST_F(ConnectionLifeCycle, SilentPagerIsOpenedAgainOnlyAfterAWait)
     EXPECT_EQ(f.WxRadioButtonVerbindung->GetLabel(), "Verbindung hergestellt");
     EXPECT_EQ(Boxes::Shown().size(), 1u);
 
-    // Pulled out and plugged in again while a request waits for its reply: the
-    // request's reads fail, which a pager that is only mute never does, so the
-    // pager plugged in again is opened at once.
-    simpager::setCommandHook([](const std::string&) {
-        simpager::unplug();
-        simpager::setAttached(true);
-    });
+}
+
+// A read that fails, which a pager that is only mute never does, tells of a
+// pager that was pulled out; plugged in again, it is opened at once, even when
+// it was back before the request had given up.
+TEST_F(ConnectionLifeCycle, PagerPulledOutDuringARequestIsOpenedAgainAtOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> during;   // set up before the request
+    } cases[] = {
+        {"pulled out and plugged in while the request waits for its reply",
+         [] {
+             simpager::setCommandHook([](const std::string&) {
+                 simpager::unplug();
+                 simpager::setAttached(true);
+             });
+         }},
+        {"a read fails while the reports still pending are drained",
+         [] {
+             simpager::queueReport("alt");
+             simpager::failReads(1);
+             simpager::setSilent(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloseWindow();
+        SetUp();
+        RavenikFrm& f = Open();
+        ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline));
+        StopReopenClock();
+        c.during();
+        Check(f.WxCheckBoxBatteriespannung, true);
+        simpager::setCommandHook(nullptr);
+        simpager::setSilent(false);
+        ASSERT_EQ(DeviceHandle, nullptr);
+        const int opens = simpager::openCount();
+        Tick(f.DeviceSearchTimer);
+        EXPECT_EQ(simpager::openCount() - opens, 1);
+        EXPECT_EQ(Connected, 1);
+    }
+}
+
+// Once the pager has answered, its next outage is a new one: it gets its own
+// box, also when it is first seen by the reading after a reconnect and a box
+// for a reply without its word came meanwhile, and the waits start again at
+// the shortest.
+TEST_F(ConnectionLifeCycle, AfterAnAnswerTheNextOutageStartsAfresh)
+{
+    RavenikFrm& f = Open();
+    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline));
+    StopReopenClock();
+    // A first outage, long enough for the waits to grow, and its end.
+    simpager::setSilent(true);
+    Check(f.WxCheckBoxBatteriespannung, true);
+    for (long long wait : {ReopenBackoff::FirstWait, 2 * ReopenBackoff::FirstWait}) {
+        AdvanceReopenClock(wait);
+        Tick(f.DeviceSearchTimer);
+    }
+    simpager::setSilent(false);
+    AdvanceReopenClock(4 * ReopenBackoff::FirstWait);
+    Tick(f.DeviceSearchTimer);
+    ASSERT_EQ(Connected, 1);
+    ASSERT_EQ(Boxes::Shown().size(), 1u);
+
+    // A refused setting: a box while the link stays up.
+    simpager::setReply(">Setze Debug:", "Fehler");
     Check(f.WxCheckBoxBatteriespannung, false);
-    simpager::setCommandHook(nullptr);
+    simpager::clearReplies();
+    ASSERT_NE(DeviceHandle, nullptr);
+    ASSERT_EQ(Boxes::Shown().size(), 2u);
+
+    // Unplugged, and plugged in again mute: the reading after the reconnect
+    // is the first to find it so.
+    simpager::unplug();
+    Tick(f.ConnectionWatchTimer);
     ASSERT_EQ(DeviceHandle, nullptr);
+    simpager::setSilent(true);
+    simpager::setAttached(true);
     const int opens = simpager::openCount();
     Tick(f.DeviceSearchTimer);
     EXPECT_EQ(simpager::openCount() - opens, 1);
-    EXPECT_EQ(Connected, 1);
+    EXPECT_EQ(Boxes::Shown().size(), 3u) << "the new outage got no box";
+    AdvanceReopenClock(ReopenBackoff::FirstWait - 1);
+    Tick(f.DeviceSearchTimer);
+    EXPECT_EQ(simpager::openCount() - opens, 1);
+    AdvanceReopenClock(1);
+    Tick(f.DeviceSearchTimer);
+    EXPECT_EQ(simpager::openCount() - opens, 2) << "the waits did not start again at the shortest";
+    EXPECT_EQ(Boxes::Shown().size(), 3u);
 }
 
 TEST_F(ConnectionLifeCycle, PagerPluggedInWhileSearchingIsConnectedAndTheClockSwapsBack)
@@ -538,18 +615,51 @@ TEST_F(ConnectionLifeCycle, CapabilitiesFollowTheIdentifiedModel)
     }
 }
 
-TEST_F(ConnectionLifeCycle, IdentificationThatFailsFallsBackToTheSmallestClass)
+// A pager that has never answered identification is taken for the smallest
+// class. One identified before keeps its class while identification gets no
+// answer: a file saved meanwhile, once the repeater check at the end of the
+// first shot has enabled the buttons, must hold all of its stations.
+TEST_F(ConnectionLifeCycle, IdentificationWithoutAnswerKeepsTheModelIdentifiedBefore)
 {
-    simpager::pager().modelText = "KX-R4 V2.1";
-    RavenikFrm& f = Open();
-    ASSERT_EQ(ModelCode, 21);
-    simpager::failCommandWrites(1);
-    f.IdentifyModel();
-    EXPECT_EQ(ModelCode, 0);
-    EXPECT_EQ(StationCount, 32u);
-    EXPECT_FALSE(f.WxChoiceSummer->IsShown());
-    EXPECT_TRUE(f.DeviceSearchTimer->IsRunning());
-    EXPECT_TRUE(Boxes::Shown().empty());
+    struct Case {
+        const char* name;
+        bool identifiedBefore;
+        unsigned char modelCode;
+        std::uint32_t stations;
+        unsigned char textLength;
+        bool buzzerChoice;
+    } cases[] = {
+        {"never identified", false, 0, 32, 18, false},
+        {"identified before", true, 21, 64, 26, false},   // the failure hid the choice; no answer shows it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloseWindow();
+        SetUp();
+        simpager::pager().modelText = "KX-R4 V2.1";
+        if (!c.identifiedBefore)
+            simpager::failCommandWrites(1);
+        RavenikFrm& f = Open();
+        if (c.identifiedBefore) {
+            ASSERT_EQ(ModelCode, 21);
+            simpager::failCommandWrites(1);
+            f.IdentifyModel();
+        }
+        EXPECT_EQ(ModelCode, c.modelCode);
+        EXPECT_EQ(StationCount, c.stations);
+        EXPECT_EQ(MaxTextLength, c.textLength);
+        EXPECT_EQ(f.WxChoiceSummer->IsShown(), c.buzzerChoice);
+        EXPECT_EQ(f.WxRadioButton49B64->IsShown(), c.stations == 64);
+        EXPECT_TRUE(f.DeviceSearchTimer->IsRunning());
+        EXPECT_TRUE(Boxes::Shown().empty());
+
+        f.CheckRepeater();   // as the first shot does: it fails at once and enables the buttons
+        const std::string saved = SaveThroughTheWindow(f);
+        size_t stationLines = 0;
+        for (size_t at = saved.find("Eintrag:"); at != std::string::npos; at = saved.find("Eintrag:", at + 1))
+            ++stationLines;
+        EXPECT_EQ(stationLines, c.stations);
+    }
 }
 
 class ConnectionRegained : public ConnectedWindow

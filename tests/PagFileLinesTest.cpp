@@ -146,6 +146,7 @@ TEST(PagFileLines, EachLineDecodesByItsKey)
         {"Summer:12abc\n", 18, PagKey::Signal, "12abc", "bad number"},
         {"Summer:abc\n", 18, PagKey::Signal, "abc", "bad number"},
         {"Summer:\t5\n", 18, PagKey::Signal, "\t5", "bad number"},
+        {"Summer:4294967298\n", 18, PagKey::Signal, "4294967298", "bad number"},   // no wrap-around to 2
         {"Batterie:1\n", 18, PagKey::Battery, "1", "checked"},
         {"Batterie:0\n", 18, PagKey::Battery, "0", "unchecked"},
         {"Batterie:\n", 18, PagKey::Battery, "", "unchecked"},
@@ -183,6 +184,8 @@ TEST(PagFileLines, EachLineDecodesByItsKey)
         {"Eintrag:001 a\t0011 022 033 044 055\n", 18, PagKey::Station, "001 a\t0011 022 033 044 055",
          "bad number"},
         {"Eintrag:001 a\t011 022 033 044 0555\n", 18, PagKey::Station, "001 a\t011 022 033 044 0555",
+         "bad number"},
+        {"Eintrag:001 a\t011 022 033 044 0559\n", 18, PagKey::Station, "001 a\t011 022 033 044 0559",
          "bad number"},
         {"Sonder:003 a\t0041 001 \n", 18, PagKey::GroupCall, "003 a\t0041 001 ", "bad number"},
         {"Sonder:003 a\t004 0011\n", 18, PagKey::GroupCall, "003 a\t004 0011", "bad number"},

@@ -128,6 +128,7 @@ constexpr uid_t DesktopUser = 65534;
 constexpr gid_t DesktopGroup = 65534;
 constexpr gid_t SharedGroup = 4242;
 constexpr uid_t OtherUser = 4243;
+constexpr gid_t ForeignGroup = 4244;   // not among the desktop user's groups
 
 enum class SaveResult { Saved, Refused, NotRun };
 
@@ -353,6 +354,7 @@ TEST_F(PagFileSave, TheFilesOwnPermissionsDecideAndItsGroupStays)
         bool secondName;
         bool saved;
         bool sameFile;   // the name still leads to the file it led to, not to a new one
+        bool byRoot = false;   // saved by root instead of the desktop user
     } cases[] = {
         {"the user's own file, made read-only", DesktopUser, DesktopGroup, 0444, DesktopUser, 0700, false, false, true},
         {"another user's file the user may only read", OtherUser, DesktopGroup, 0644, DesktopUser, 0700, false, false,
@@ -364,6 +366,14 @@ TEST_F(PagFileSave, TheFilesOwnPermissionsDecideAndItsGroupStays)
         {"a shared file in a sticky folder for everyone", OtherUser, SharedGroup, 0664, Root, 01777, false, true,
          true},
         {"the user's own file with a second name", DesktopUser, DesktopGroup, 0640, DesktopUser, 0700, true, true,
+         true},
+        // The owner may give a new file a group of its own, so the save stays
+        // a rename, which keeps the old file whole on a full disk.
+        {"the user's own file in a group the user shares", DesktopUser, SharedGroup, 0660, DesktopUser, 0700, false,
+         true, false},
+        {"the user's own file in a group the user is not in", DesktopUser, ForeignGroup, 0644, DesktopUser, 0700,
+         false, true, true},
+        {"another user's file, saved by root", OtherUser, SharedGroup, 0664, DesktopUser, 0700, false, true, false,
          true},
     };
     for (const Case& c : cases) {
@@ -379,7 +389,9 @@ TEST_F(PagFileSave, TheFilesOwnPermissionsDecideAndItsGroupStays)
         }
         const ino_t inode = StatusOf("geteilt.pag").st_ino;
 
-        const SaveResult result = SaveAsDesktopUser(PathOf("geteilt.pag"), bytes);
+        const SaveResult result = c.byRoot ? (ReplaceFileContents(PathOf("geteilt.pag"), bytes) ? SaveResult::Saved
+                                                                                                : SaveResult::Refused)
+                                           : SaveAsDesktopUser(PathOf("geteilt.pag"), bytes);
         ASSERT_NE(result, SaveResult::NotRun);
         EXPECT_EQ(result, c.saved ? SaveResult::Saved : SaveResult::Refused);
         for (const std::string& name : names)

@@ -5,20 +5,12 @@
 # device once and sent nothing after that.
 #   closes_during_transfer.sh PROGRAM SIMPAGER_LIBRARY DESKTOP_USER [DISPLAY]
 . "$(dirname "$0")/real_program.sh"
-if [ "$1" != "--inside" ]; then
-    display="${4:-138}"
-    wait_for 300 "display :$display is still held by another X server" display_free "$display"
-    trace=$(mktemp)
-    xvfb-run -n "$display" -s "-screen 0 1280x1024x24" "$0" --inside "$1" "$2" "$3" "$trace"
-    status=$?
-    rm -f "$trace"
-    exit $status
-fi
+[ "$1" = "--inside" ] || inside_own_display "$0" "${4:-138}" "$1" "$2" "$3"
 
 program="$2"
 preload="$3"
 user="$4"
-trace="$5"
+trace="$5/trace"
 title="Pelikon Ravenik V2.2"
 
 stations_sent() { grep -c '^>Setze:' "$trace"; }
@@ -39,16 +31,9 @@ wait_for 300 "the program did not check for a repeater" grep -q '^>Setze Repeate
 # A close that is already waiting comes in the run's first yield; this one
 # comes in a later one, after a few stations, while many more are to come.
 wait_for 300 "\"PC -> Pager\" did not start" a_few_stations_sent
-"$user" close "$title" || { kill $pid; exit 1; }
-wait_for 300 "ravenik did not end after the close" ended
-wait $pid
-status=$?
+close_and_expect_status_0 "$title" "during the run"
 
 failed=0
-if [ $status -ne 0 ]; then
-    echo "ravenik ended with status $status"
-    failed=1
-fi
 if grep -q '^>Setze Adresstext:' "$trace"; then
     echo "the run ended before the close came"
     failed=1

@@ -10,15 +10,7 @@
 #    the try in flight.
 #   pager_goes_mute.sh PROGRAM SIMPAGER_LIBRARY DESKTOP_USER [DISPLAY]
 . "$(dirname "$0")/real_program.sh"
-if [ "$1" != "--inside" ]; then
-    display="${4:-137}"
-    wait_for 300 "display :$display is still held by another X server" display_free "$display"
-    work=$(mktemp -d)
-    xvfb-run -n "$display" -s "-screen 0 1280x1024x24" "$0" --inside "$1" "$2" "$3" "$work"
-    status=$?
-    rm -rf "$work"
-    exit $status
-fi
+[ "$1" = "--inside" ] || inside_own_display "$0" "${4:-137}" "$1" "$2" "$3"
 
 program="$2"
 preload="$3"
@@ -66,17 +58,6 @@ tried_without_box() {
     [ "$(count '>@')" -ge $((tries + $1)) ]
 }
 
-close_and_expect_status_0() {
-    "$user" close "$title" || { kill $pid; exit 1; }
-    wait_for 300 "ravenik did not end after the close ($1)" ended
-    wait $pid
-    status=$?
-    if [ $status -ne 0 ]; then
-        echo "ravenik ended with status $status after the close ($1)"
-        exit 1
-    fi
-}
-
 # 1: the outage costs one box, and the pager is back without one.
 start
 mute_and_click
@@ -87,12 +68,12 @@ echo answer > "$control"
 connected_again() { tried_without_box 0 && [ "$(count '>Setze Repeatertest:1')" -gt "$checks" ]; }
 wait_for 300 "the program did not connect to the pager that answers again" connected_again
 no_box || { echo "a box came when the pager answered again"; kill $pid; exit 1; }
-close_and_expect_status_0 "after the outage"
+close_and_expect_status_0 "$title" "after the outage"
 
 # 2: closed right after the box.
 start
 mute_and_click
-close_and_expect_status_0 "right after the box"
+close_and_expect_status_0 "$title" "right after the box"
 
 # 3: closed while the program waits for the reply of a try.
 start
@@ -100,7 +81,7 @@ mute_and_click
 tries=$(count '>@')
 wait_for 300 "the program did not try the mute pager again" tried_without_box 1
 sent=$(grep -c . "$trace")
-close_and_expect_status_0 "while a try waits for its reply"
+close_and_expect_status_0 "$title" "while a try waits for its reply"
 if [ "$(grep -c . "$trace")" -gt $((sent + 1)) ] || [ "$(tail -n 1 "$trace")" != "close" ]; then
     echo "after the try in flight, more than the close reached the pager:"
     cat "$trace"

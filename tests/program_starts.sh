@@ -6,12 +6,7 @@
 # leaks at exit, so that fails the test as well.
 #   program_starts.sh PROGRAM DESKTOP_USER [DISPLAY]
 . "$(dirname "$0")/real_program.sh"
-if [ "$1" != "--inside" ]; then
-    display="${3:-139}"
-    wait_for 300 "display :$display is still held by another X server" display_free "$display"
-    xvfb-run -n "$display" -s "-screen 0 1280x1024x24" "$0" --inside "$1" "$2"
-    exit $?
-fi
+[ "$1" = "--inside" ] || inside_own_display "$0" "${3:-139}" "$1" "$2"
 
 program="$2"
 user="$3"
@@ -31,12 +26,5 @@ if ended; then
     echo "ravenik ended with status $? within 3 s of showing its window"
     exit 1
 fi
-"$user" close "$title" || { kill $pid; exit 1; }
-wait_for 300 "ravenik did not end after the close" ended
-wait $pid
-status=$?
-if [ $status -ne 0 ]; then
-    echo "ravenik ended with status $status after the close"
-    exit 1
-fi
+close_and_expect_status_0 "$title" "with no pager"
 echo "ravenik ran for 3 s with its window shown and no pager, and ended with status 0 after the close"

@@ -41,3 +41,32 @@ display_free() {
     lock="/tmp/.X$1-lock"
     [ ! -e "$lock" ] || ! kill -0 "$(tr -d ' \n' < "$lock")" 2>/dev/null
 }
+
+# inside_own_display SCRIPT DISPLAY ARGS...: runs SCRIPT --inside ARGS... WORK
+# under an X server of its own on DISPLAY, WORK being a fresh folder that is
+# removed afterwards, and exits with SCRIPT's status.
+inside_own_display() {
+    script="$1"
+    display="$2"
+    shift 2
+    wait_for 300 "display :$display is still held by another X server" display_free "$display"
+    work=$(mktemp -d)
+    xvfb-run -n "$display" -s "-screen 0 1280x1024x24" "$script" --inside "$@" "$work"
+    status=$?
+    rm -rf "$work"
+    exit $status
+}
+
+# close_and_expect_status_0 TITLE WHEN: closes the program's window as the
+# window manager's close button does; the program must end by itself, with
+# status 0. WHEN names the moment for the messages.
+close_and_expect_status_0() {
+    "$user" close "$1" || { kill "$pid"; exit 1; }
+    wait_for 300 "ravenik did not end after the close $2" ended
+    wait "$pid"
+    status=$?
+    if [ $status -ne 0 ]; then
+        echo "ravenik ended with status $status after the close $2"
+        exit 1
+    fi
+}
