@@ -70,6 +70,17 @@ std::string readOne(hid_device* dev)
     return n > 0 ? reportText(buf, n) : "<read " + std::to_string(n) + ">";
 }
 
+// A new empty file; its path, or empty when none could be made.
+std::string EmptyFile(const char* stem)
+{
+    std::string path = std::string("/tmp/") + stem + "-XXXXXX";
+    const int fd = mkstemp(&path[0]);
+    if (fd < 0)
+        return std::string();
+    ::close(fd);
+    return path;
+}
+
 bool listedNow()
 {
     hid_device_info* devs = hid_enumerate(kVendorId, kProductId);
@@ -432,10 +443,8 @@ TEST_F(SimPager, UnpluggedHandleFailsUntilReopened)
 // effect at the next call, and a word written again changes nothing more.
 TEST_F(SimPager, ControlFileSaysWhatThePagerDoes)
 {
-    char path[] = "/tmp/simpager-control-XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
+    const std::string path = EmptyFile("simpager-control");
+    ASSERT_FALSE(path.empty());
     followControlFile(path);
     auto say = [&](const std::string& text) { std::ofstream(path, std::ios::trunc) << text; };
 
@@ -464,7 +473,7 @@ TEST_F(SimPager, ControlFileSaysWhatThePagerDoes)
     followControlFile("");
     say("unplug");
     EXPECT_TRUE(listedNow());
-    std::remove(path);
+    std::remove(path.c_str());
 }
 
 // Tests see each command as it arrives, while the program waits for its reply.
@@ -696,16 +705,11 @@ TEST(SimPagerPreload, ExportsTheWholeApiAndConfiguresItselfFromTheEnvironment)
 {
     setenv("SIMPAGER_MODEL", "Pelikon Preload 1.0", 1);
     setenv("SIMPAGER_REPEATER", "1", 1);
-    char tracePath[] = "/tmp/simpager-trace-XXXXXX";
-    const int traceFile = mkstemp(tracePath);
-    ASSERT_GE(traceFile, 0);
-    ::close(traceFile);
-    setenv("SIMPAGER_TRACE", tracePath, 1);
-    char controlPath[] = "/tmp/simpager-control-XXXXXX";
-    const int controlFile = mkstemp(controlPath);
-    ASSERT_GE(controlFile, 0);
-    ::close(controlFile);
-    setenv("SIMPAGER_CONTROL", controlPath, 1);
+    const std::string tracePath = EmptyFile("simpager-trace");
+    const std::string controlPath = EmptyFile("simpager-control");
+    ASSERT_FALSE(tracePath.empty() || controlPath.empty());
+    setenv("SIMPAGER_TRACE", tracePath.c_str(), 1);
+    setenv("SIMPAGER_CONTROL", controlPath.c_str(), 1);
     void* lib = dlopen(SIMPAGER_PRELOAD_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib, nullptr) << dlerror();
 
@@ -765,8 +769,8 @@ TEST(SimPagerPreload, ExportsTheWholeApiAndConfiguresItselfFromTheEnvironment)
     EXPECT_EQ(lines, (std::vector<std::string>{">@", ">Lese Repeaterstatus", ">Setze Lernmodus:1",
                                                ">Setze Lernmodus:0", "close", "stale handle"}));
     unsetenv("SIMPAGER_TRACE");
-    std::remove(tracePath);
-    std::remove(controlPath);
+    std::remove(tracePath.c_str());
+    std::remove(controlPath.c_str());
 
     // The test process's own device was not touched by any of this.
     EXPECT_TRUE(commands().empty());

@@ -269,7 +269,7 @@ TEST_F(LinkWithPager, ClosingTheWindowClosesTheDevice)
     EXPECT_EQ(DeviceHandle, nullptr);
 }
 
-class ConnectionLifeCycle : public WindowTest
+class ConnectionLifeCycle : public ConnectedWindow
 {
 };
 
@@ -326,8 +326,7 @@ TEST_F(ConnectionLifeCycle, ListedPagerThatCannotBeOpenedIsNoPager)
 // test moves the clock and delivers the search ticks itself.
 TEST_F(ConnectionLifeCycle, SilentPagerIsOpenedAgainOnlyAfterAWait)
 {
-    RavenikFrm& f = Open();
-    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline));
+    RavenikFrm& f = Connect("Pelikon KX-R4 V2.1");
     StopReopenClock();
     simpager::setSilent(true);
     Check(f.WxCheckBoxBatteriespannung, true);   // no reply: the one box
@@ -392,8 +391,7 @@ TEST_F(ConnectionLifeCycle, PagerPulledOutDuringARequestIsOpenedAgainAtOnce)
         SCOPED_TRACE(c.name);
         CloseWindow();
         SetUp();
-        RavenikFrm& f = Open();
-        ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline));
+        RavenikFrm& f = Connect("Pelikon KX-R4 V2.1");
         StopReopenClock();
         c.during();
         Check(f.WxCheckBoxBatteriespannung, true);
@@ -413,8 +411,7 @@ TEST_F(ConnectionLifeCycle, PagerPulledOutDuringARequestIsOpenedAgainAtOnce)
 // the shortest.
 TEST_F(ConnectionLifeCycle, AfterAnAnswerTheNextOutageStartsAfresh)
 {
-    RavenikFrm& f = Open();
-    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline));
+    RavenikFrm& f = Connect("Pelikon KX-R4 V2.1");
     StopReopenClock();
     // A first outage, long enough for the waits to grow, and its end.
     simpager::setSilent(true);
