@@ -4,6 +4,7 @@
 #include "Model.h"
 #include "RavenikFrm.h"
 #include "TextLimit.h"
+#include "../pager/Transfers.h"
 
 namespace {
 
@@ -25,16 +26,20 @@ void RavenikFrm::TablesToControls()
 {
     ShowStationRows();
     ShowGroupCallRows();
-    ShowPagerTexts();
+    ShowPagerTexts(true, true);
 }
 
 void RavenikFrm::ShowStationRows()
 {
-    const int base = BankBase();
-    for (int row = 1; row <= RowsPerBank; ++row) {
-        ShowText(StationEdit(row), FromCp1252(FieldText(StationTable[base + row - 1].text)));
-        ShowCallButtonId(base + row - 1);
-    }
+    for (int row = 1; row <= RowsPerBank; ++row)
+        ShowStationRow(row);
+}
+
+void RavenikFrm::ShowStationRow(int row)
+{
+    const int station = BankBase() + row - 1;
+    ShowText(StationEdit(row), FromCp1252(FieldText(StationTable[station].text)));
+    ShowCallButtonId(station);
 }
 
 void RavenikFrm::ShowCallButtonId(int station)
@@ -47,18 +52,36 @@ void RavenikFrm::ShowCallButtonId(int station)
 
 void RavenikFrm::ShowGroupCallRows()
 {
-    for (int row = 1; row <= RowsPerBank; ++row) {
-        const GroupCallRecord& group = GroupCallTable[row - 1];
-        ShowText(GroupEdit(row), FromCp1252(FieldText(group.text)));
-        SelectValue(GroupKeyChoice(row), group.key);
-        SelectValue(GroupStationChoice(row), group.station);
-    }
+    for (int row = 1; row <= RowsPerBank; ++row)
+        ShowGroupCallRow(row);
 }
 
-void RavenikFrm::ShowPagerTexts()
+void RavenikFrm::ShowGroupCallRow(int row)
 {
-    ShowText(WxEditFernloeschtext, FromCp1252(RemoteDeleteText));
-    ShowText(WxEditPagername, FromCp1252(PagerName));
+    const GroupCallRecord& group = GroupCallTable[row - 1];
+    ShowText(GroupEdit(row), FromCp1252(FieldText(group.text)));
+    SelectValue(GroupKeyChoice(row), group.key);
+    SelectValue(GroupStationChoice(row), group.station);
+}
+
+void RavenikFrm::ShowPagerTexts(bool remoteDeleteText, bool pagerName)
+{
+    if (remoteDeleteText)
+        ShowText(WxEditFernloeschtext, FromCp1252(RemoteDeleteText));
+    if (pagerName)
+        ShowText(WxEditPagername, FromCp1252(PagerName));
+}
+
+void RavenikFrm::ShowReading(const PagerReading& reading)
+{
+    const int base = BankBase();
+    for (int row = 1; row <= RowsPerBank; ++row)
+        if (reading.StationTaken(base + row - 1))
+            ShowStationRow(row);
+    for (int row = 1; row <= RowsPerBank; ++row)
+        if (reading.groupCallTaken[row - 1])
+            ShowGroupCallRow(row);
+    ShowPagerTexts(reading.remoteDeleteTextTaken, reading.pagerNameTaken);
 }
 
 void RavenikFrm::ControlsToTables()
@@ -96,10 +119,16 @@ void RavenikFrm::SwitchBank(int flag17, int flag33, int flag49)
 
     // Only the station rows change with the bank. The group-call rows and the
     // two pager texts stay as the user left them: what is typed there reaches
-    // the model when an operation takes the edits.
+    // the model when an operation takes the edits. A row whose station a
+    // running "Pager -> PC" has read already still shows the text from before
+    // the reading: the pager's record is kept.
+    const PagerReading* reading = RunningPagerReading();
     const int oldBase = BankBase();
-    for (int row = 1; row <= RowsPerBank; ++row)
-        StoreText(StationTable[oldBase + row - 1].text, ToCp1252(StationEdit(row)->GetValue()));
+    for (int row = 1; row <= RowsPerBank; ++row) {
+        const int station = oldBase + row - 1;
+        if (!(reading && reading->StationTaken(station)))
+            StoreText(StationTable[station].text, ToCp1252(StationEdit(row)->GetValue()));
+    }
 
     Bank17To32Selected = flag17;
     Bank33To48Selected = flag33;

@@ -5,6 +5,8 @@
 #include <wx/wx.h>
 #include <wx/richtext/richtextctrl.h>
 
+struct PagerReading;
+
 class RavenikFrm : public wxFrame
 {
 public:
@@ -20,11 +22,16 @@ public:
     // The parts of TablesToControls, for operations that change only a part
     // of the model: every other edit keeps what the user typed into it.
     void ShowStationRows();
+    void ShowStationRow(int row);
     void ShowGroupCallRows();
-    void ShowPagerTexts();
+    void ShowGroupCallRow(int row);
+    void ShowPagerTexts(bool remoteDeleteText, bool pagerName);
     // The call-button ID of one station (an index into StationTable), when
     // the rows show its bank.
     void ShowCallButtonId(int station);
+    // What one "Pager -> PC" run took from the pager, and nothing else: every
+    // other edit keeps what the user left in it.
+    void ShowReading(const PagerReading& reading);
 
     // The one road to the pager.
     int SendCommand(const char* text);
@@ -213,12 +220,17 @@ private:
 
     // Bulk transfers.
     void OnPagerToPcClick(wxCommandEvent& event);
+    void ReadConfigurationFromPager();
     void OnPcToPagerClick(wxCommandEvent& event);
 
     // Learn mode and clearing of call-button addresses.
     void OnLearnClick(wxCommandEvent& event);
     void OnLearnTimer(wxTimerEvent& event);
     void OnDeleteClick(wxCommandEvent& event);
+    // Stores a learned address in its station, or names the station that has
+    // it already. True when stored.
+    bool StoreLearnedAddress(int station, const unsigned char (&address)[5]);
+    void StoreAddressLearnedDuringReading();
 
     // Configuration files.
     void OnSaveFileClick(wxCommandEvent& event);

@@ -101,17 +101,25 @@ void RavenikFrm::ReadDirectSettings()
 
     // Every query is sent whatever became of those before it.
     bool failed = false;
+    bool remoteDeleteTextRead = false;
+    bool pagerNameRead = false;
     for (SettingQuery query : {SettingQuery::RemoteDeleteMode, SettingQuery::RemoteDeleteText, SettingQuery::PagerName,
-                               SettingQuery::BatteryDisplay, SettingQuery::Signal, SettingQuery::Config})
-        if (!ReadSetting(query))
+                               SettingQuery::BatteryDisplay, SettingQuery::Signal, SettingQuery::Config}) {
+        if (!ReadSetting(query)) {
             failed = true;
+            continue;
+        }
+        remoteDeleteTextRead = remoteDeleteTextRead || query == SettingQuery::RemoteDeleteText;
+        pagerNameRead = pagerNameRead || query == SettingQuery::PagerName;
+    }
 
     if (failed)
         ShowTransferErrorUnlessTold();
     if (WindowClosing())
         return;
-    // Of the model only the two texts that this reading fills are shown. The
-    // rows keep what the user typed and has not stored yet: this reading runs
-    // after every reconnect, and a reply that goes missing ends in one.
-    ShowPagerTexts();
+    // Of the model only the two texts that this reading got from the pager
+    // are shown. The rows, and a text whose query went unanswered, keep what
+    // the user typed and has not stored yet: this reading runs after every
+    // reconnect, and a reply that goes missing ends in one.
+    ShowPagerTexts(remoteDeleteTextRead, pagerNameRead);
 }

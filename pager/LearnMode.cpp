@@ -6,6 +6,7 @@
 #include "LearnMode.h"
 #include "Link.h"
 #include "Replies.h"
+#include "Transfers.h"
 
 #include <cstring>
 
@@ -36,6 +37,14 @@ int StationWithAddress(const unsigned char (&address)[5])
     return -1;
 }
 
+// A call button learned while "Pager -> PC" ran, held until the reading is in.
+struct HeldAddress {
+    bool held = false;
+    int station = 0;
+    unsigned char address[5] = {};
+};
+HeldAddress LearnedDuringReading;
+
 } // namespace
 
 void ResetLearnMode()
@@ -44,10 +53,15 @@ void ResetLearnMode()
     LearnSeconds = 10;
     LearnTicks = 10;
     ForgetKeptLearnReport();
+    LearnedDuringReading = HeldAddress();
 }
 
 void RavenikFrm::OnLearnClick(wxCommandEvent& event)
 {
+    // It takes every edit into the model, over records that a running
+    // "Pager -> PC" has read or that "PC -> Pager" is sending.
+    if (TransferRunning())
+        return;
     ControlsToTables();
     const int row = RowOfLearnButton(event.GetId());
     if (row == 0)
@@ -117,23 +131,53 @@ void RavenikFrm::OnLearnTimer(wxTimerEvent&)
     if (WindowClosing())
         return;
 
-    const int duplicate = StationWithAddress(address);
-    if (duplicate >= 0)
-        ShowNote(this, wxString::Format("Der Teilnehmer ist bereits an der Position %u eingetragen",
-                                        static_cast<unsigned>(duplicate + 1)));
-    else
-        std::memcpy(StationTable[LearnIndex].address, address, sizeof address);
+    // A "Pager -> PC" that runs now would write the pager's record over the
+    // address, or the address over a record it has read: it waits for the
+    // run's end, and the duplicate test then sees what the pager holds.
+    if (RunningPagerReading()) {
+        LearnedDuringReading.held = true;
+        LearnedDuringReading.station = LearnIndex;
+        std::memcpy(LearnedDuringReading.address, address, sizeof address);
+        endLearnMode();
+        return;
+    }
+    const bool stored = StoreLearnedAddress(LearnIndex, address);
     if (WindowClosing())
         return;
     endLearnMode();
     // The user went on typing during the countdown, and may have switched
     // banks: only the learned address is shown, and only where its row is.
-    if (duplicate < 0)
+    if (stored)
         ShowCallButtonId(LearnIndex);
+}
+
+bool RavenikFrm::StoreLearnedAddress(int station, const unsigned char (&address)[5])
+{
+    const int duplicate = StationWithAddress(address);
+    if (duplicate >= 0) {
+        ShowNote(this, wxString::Format("Der Teilnehmer ist bereits an der Position %u eingetragen",
+                                        static_cast<unsigned>(duplicate + 1)));
+        return false;
+    }
+    std::memcpy(StationTable[station].address, address, sizeof address);
+    return true;
+}
+
+void RavenikFrm::StoreAddressLearnedDuringReading()
+{
+    if (!LearnedDuringReading.held)
+        return;
+    const HeldAddress learned = LearnedDuringReading;
+    LearnedDuringReading = HeldAddress();
+    if (StoreLearnedAddress(learned.station, learned.address))
+        ShowCallButtonId(learned.station);
 }
 
 void RavenikFrm::OnDeleteClick(wxCommandEvent& event)
 {
+    // As "Lernen": it takes every edit into the model.
+    if (TransferRunning())
+        return;
     ControlsToTables();
     const int row = RowOfDeleteButton(event.GetId());
     if (row == 0)

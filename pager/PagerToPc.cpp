@@ -14,16 +14,20 @@
 namespace {
 
 // One record: its request, the progress step once the pager has answered,
-// and the reply into the record. False when the request or the reply fails.
+// and the reply into the record. False when the request or the reply fails;
+// `taken` tells whether the record changed all the same (a reply without its
+// text empties the text).
 template <typename Record, typename TakeFields>
 bool ReadRecord(RavenikFrm& frame, TransferProgress& progress, const char* command, unsigned index, Record& record,
-                int fieldCount, TakeFields takeFields)
+                int fieldCount, bool& taken, TakeFields takeFields)
 {
+    taken = false;
     std::snprintf(CommandBuffer, sizeof CommandBuffer, "%s%u", command, index);
     if (!frame.SendCommand(CommandBuffer))
         return false;
     progress.Step();
     const RecordReply reply = ParseRecordReply(ReplyBuffer, fieldCount);
+    taken = reply.complete;
     if (!TakeRecordText(record.text, reply, MaxTextLength))
         return false;
     takeFields(reply.fields);
@@ -36,7 +40,17 @@ void RavenikFrm::OnPagerToPcClick(wxCommandEvent&)
 {
     if (TransferRunning())
         return;
-    TransferRun run;
+    ReadConfigurationFromPager();
+    // A call button learned while the run went on is the user's latest word:
+    // it goes to its station once the reading is in.
+    if (!WindowClosing())
+        StoreAddressLearnedDuringReading();
+}
+
+void RavenikFrm::ReadConfigurationFromPager()
+{
+    PagerReading reading;
+    TransferRun run(&reading);
     TransferProgress progress(WxGaugeDaten);
     bool failed = false;
 
@@ -46,9 +60,12 @@ void RavenikFrm::OnPagerToPcClick(wxCommandEvent&)
         if (!GiveWay())
             return;
         StationRecord& station = StationTable[i];
-        failed = !ReadRecord(*this, progress, ">Lese:", i, station, 5, [&](const unsigned char* fields) {
+        bool taken = false;
+        failed = !ReadRecord(*this, progress, ">Lese:", i, station, 5, taken, [&](const unsigned char* fields) {
             std::memcpy(station.address, fields, sizeof station.address);
         });
+        if (taken)
+            reading.stationsTaken = i + 1;
     }
 
     // Group calls are read on after one fails; only the settings wait for all of them.
@@ -57,10 +74,11 @@ void RavenikFrm::OnPagerToPcClick(wxCommandEvent&)
             if (!GiveWay())
                 return;
             GroupCallRecord& group = GroupCallTable[k];
-            if (!ReadRecord(*this, progress, ">Le-Kueche:", k, group, 2, [&](const unsigned char* fields) {
-                    group.station = fields[0];
-                    group.key = fields[1];
-                }))
+            if (!ReadRecord(*this, progress, ">Le-Kueche:", k, group, 2, reading.groupCallTaken[k],
+                            [&](const unsigned char* fields) {
+                                group.station = fields[0];
+                                group.key = fields[1];
+                            }))
                 failed = true;
         }
     }
@@ -74,6 +92,8 @@ void RavenikFrm::OnPagerToPcClick(wxCommandEvent&)
                 failed = true;
                 break;
             }
+            reading.remoteDeleteTextTaken = reading.remoteDeleteTextTaken || query == SettingQuery::RemoteDeleteText;
+            reading.pagerNameTaken = reading.pagerNameTaken || query == SettingQuery::PagerName;
             // The character that the signal value was checked by.
             if (query == SettingQuery::Signal)
                 WxRichTextRX->AppendText(wxString::Format("v:%c", CharAt(ReplyBuffer, FirstColon(ReplyBuffer) + 3)));
@@ -84,6 +104,6 @@ void RavenikFrm::OnPagerToPcClick(wxCommandEvent&)
     if (WindowClosing())
         return;
 
-    TablesToControls();
+    ShowReading(reading);
     progress.Reset();
 }

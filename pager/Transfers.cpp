@@ -6,6 +6,7 @@
 
 namespace {
 bool Running = false;
+const PagerReading* Reading = nullptr;
 }
 
 bool TransferRunning()
@@ -13,14 +14,21 @@ bool TransferRunning()
     return Running;
 }
 
-TransferRun::TransferRun()
+const PagerReading* RunningPagerReading()
+{
+    return Reading;
+}
+
+TransferRun::TransferRun(const PagerReading* reading)
 {
     Running = true;
+    Reading = reading;
 }
 
 TransferRun::~TransferRun()
 {
     Running = false;
+    Reading = nullptr;
 }
 
 void TransferProgress::Step()

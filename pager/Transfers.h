@@ -1,18 +1,39 @@
 // The bulk transfers give way to the event loop before each request. Another
 // transfer or a file operation started in such a gap would change the model
-// under the running one, so while one runs those clicks are refused.
+// under the running one, so while one runs those clicks are refused, and so
+// are "Lernen" and "Löschen", which take every edit into the model.
 #pragma once
+
+#include "../mainwindow/Model.h"
 
 class wxGauge;
 
+// What one "Pager -> PC" run has put into the model so far. The pager's
+// records win over the rows the user left on the screen: while the run goes
+// on, a bank switch stores no row over one of them, and at its end the window
+// shows these and nothing the run did not get from the pager.
+struct PagerReading {
+    // Stations 0 .. stationsTaken - 1; the last one may be a failed record
+    // whose text the reply emptied.
+    unsigned stationsTaken = 0;
+    bool groupCallTaken[GroupCallTableSize] = {};
+    bool pagerNameTaken = false;
+    bool remoteDeleteTextTaken = false;
+
+    bool StationTaken(int index) const { return index >= 0 && static_cast<unsigned>(index) < stationsTaken; }
+};
+
 // True while "Pager -> PC" or "PC -> Pager" runs.
 bool TransferRunning();
+// The reading of the "Pager -> PC" that runs now, or null.
+const PagerReading* RunningPagerReading();
 
-// Marks a transfer as running for its lifetime.
+// Marks a transfer as running for its lifetime; a "Pager -> PC" run names
+// the reading it fills.
 class TransferRun
 {
 public:
-    TransferRun();
+    explicit TransferRun(const PagerReading* reading = nullptr);
     ~TransferRun();
     TransferRun(const TransferRun&) = delete;
     TransferRun& operator=(const TransferRun&) = delete;

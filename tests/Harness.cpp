@@ -123,6 +123,27 @@ bool WaitUntil(const std::function<bool()>& condition, int milliseconds)
     return true;
 }
 
+namespace {
+RavenikFrm* afterFrame = nullptr;
+std::string afterCommand;
+std::function<void()> afterAction;
+}
+
+void AfterCommand(RavenikFrm& frame, const std::string& command, std::function<void()> action)
+{
+    afterFrame = &frame;
+    afterCommand = command;
+    afterAction = std::move(action);
+    // The hook runs inside the request, where no event may run: the action is
+    // queued for the next wait.
+    simpager::setCommandHook([](const std::string& sent) {
+        if (sent != afterCommand || !afterAction)
+            return;
+        afterFrame->CallAfter(afterAction);
+        afterAction = nullptr;
+    });
+}
+
 void RunEventLoopFor(int milliseconds)
 {
     WaitUntil([] { return false; }, milliseconds);

@@ -38,6 +38,10 @@ const std::vector<const wxFileDialog*>& ShownFileDialogs();
 void WhileOpen(std::function<void()> action);
 }
 
+// Runs `action` once, in the first wait for events after the pager has
+// answered `command`: in a bulk transfer, the yield before its next request.
+void AfterCommand(RavenikFrm& frame, const std::string& command, std::function<void()> action);
+
 // Runs the event loop until the condition holds or the deadline passes.
 bool WaitUntil(const std::function<bool()>& condition, int milliseconds);
 // Lets timers and pending events run for a while.

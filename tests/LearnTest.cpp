@@ -582,6 +582,66 @@ TEST_F(LearnMode, StoredAddressShowsOnlyInItsRow)
     }
 }
 
+// "Pager -> PC" started during the countdown reads every station, the one
+// being learned too. A call button pressed meanwhile is the user's latest
+// word: it goes in once the reading is, and is tested against what the pager
+// holds.
+TEST_F(LearnMode, CallButtonPressedDuringPagerToPcGoesInAfterTheReading)
+{
+    const Address pressed = {9, 8, 7, 6, 5};
+    struct Case {
+        const char* name;
+        int row;   // of bank 1..16; the press comes once stations 1..6 are read
+        int pagerHasItAt;   // station index, or -1
+    } cases[] = {
+        {"station read before the press", 3, -1},
+        {"station read after the press", 10, -1},
+        {"the pager has it at station 41", 10, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        simpager::Pager& p = simpager::pager();
+        for (int i = 0; i < simpager::kStationCount; ++i) {
+            p.stations[i].text = "Tisch " + std::to_string(i + 1);
+            const unsigned char address[5] = {static_cast<unsigned char>(i + 1), 0, 0, 0, 1};
+            std::memcpy(p.stations[i].address, address, 5);
+        }
+        if (c.pagerHasItAt >= 0)
+            std::memcpy(p.stations[c.pagerHasItAt].address, pressed.data(), 5);
+        RavenikFrm& f = Connect();
+        Click(f.LearnButton(c.row));
+        ASSERT_TRUE(Learning());
+        bool pressedDuringTheRun = false;
+        AfterCommand(f, ">Lese:5", [&] {
+            pressedDuringTheRun = Press(pressed);
+            for (int tick = 0; tick < 2 && Learning(); ++tick)
+                Tick(f.LearnTimer);
+        });
+        Click(f.WxButtonPagerPc);
+
+        EXPECT_TRUE(pressedDuringTheRun);
+        ExpectIdle();
+        EXPECT_EQ(CountOf(">Setze Lernmodus:0"), 1u);
+        const int learned = c.row - 1;
+        for (int i = 0; i < StationTableSize; ++i) {
+            EXPECT_EQ(FieldText(StationTable[i].text), p.stations[i].text) << i;
+            if (i != learned || c.pagerHasItAt >= 0) {
+                EXPECT_EQ(0, std::memcmp(StationTable[i].address, p.stations[i].address, 5)) << i;
+            }
+        }
+        if (c.pagerHasItAt >= 0) {
+            ASSERT_EQ(Boxes::Shown().size(), 1u);
+            EXPECT_EQ(Boxes::Shown()[0].message, Duplicate(static_cast<unsigned>(c.pagerHasItAt + 1)));
+        } else {
+            EXPECT_EQ(AddressOf(learned), pressed);
+            EXPECT_EQ(f.StationIdEdit(c.row)->GetValue(), IdText(pressed));
+            EXPECT_TRUE(Boxes::Shown().empty());
+        }
+        CloseWindow();
+        SetUp();
+    }
+}
+
 TEST_F(LearnMode, WatchdogLeavesTheLearnReportToTheLearnTick)
 {
     RavenikFrm& f = Connect();

@@ -752,3 +752,34 @@ TEST_F(ConnectionRegained, RowsKeepWhatTheUserTypedAndTheSettingsShowThePager)
         SetUp();
     }
 }
+
+// The pager stays plugged in but says nothing. The reading of each try after
+// the first box gets no answer, so it has nothing to show: the edits keep
+// what the user typed.
+TEST_F(ConnectionRegained, ReadingThatGetsNoAnswerLeavesTheEditsAsTyped)
+{
+    RavenikFrm& f = Connect("KX-R4 V2.1");
+    StopReopenClock();
+    f.WxEditPagername->Clear();
+    Type(f.WxEditPagername, "Theke Nord");
+    f.WxEditFernloeschtext->Clear();
+    Type(f.WxEditFernloeschtext, "Bitte warten");
+    Type(f.StationEdit(1), "Bar");
+    simpager::setSilent(true);
+    Check(f.WxCheckBoxBatteriespannung, true);
+    ASSERT_EQ(Boxes::Shown().size(), 1u);
+
+    // One try after the first wait: its connect sequence and its first shot
+    // both read without an answer.
+    const int opens = simpager::openCount();
+    AdvanceReopenClock(ReopenBackoff::FirstWait);
+    ASSERT_TRUE(WaitUntil([&] { return simpager::openCount() > opens && DeviceHandle == nullptr && StartupPending == 0; },
+                          LongDeadline));
+
+    EXPECT_EQ(f.WxEditPagername->GetValue(), "Theke Nord");
+    EXPECT_EQ(f.WxEditFernloeschtext->GetValue(), "Bitte warten");
+    EXPECT_EQ(f.StationEdit(1)->GetValue(), "Bar");
+    EXPECT_TRUE(f.WxCheckBoxBatteriespannung->GetValue());
+    EXPECT_EQ(PagerName, "Pager:A");
+    EXPECT_EQ(Boxes::Shown().size(), 1u);
+}

@@ -139,13 +139,16 @@ TEST_F(SettingsReading, FailedQueriesGiveOneBoxAndLeaveTheirSettings)
             simpager::setReply(r.first, r.second);
         simpager::pager().pagerName = "Neu";
         PagerName = "vorher";
+        f.WxEditPagername->Clear();
+        Type(f.WxEditPagername, "getippt");
         const size_t before = CommandsSoFar();
         f.ReadDirectSettings();
         EXPECT_EQ(simpager::commands().size(), before + 6);  // every query is still sent
         ASSERT_EQ(Boxes::Shown().size(), 1u);
         EXPECT_EQ(Boxes::Shown()[0].message, wxString::FromUTF8(TransferFailed));
         EXPECT_EQ(PagerName, c.nameRead ? "Neu" : "vorher");
-        EXPECT_EQ(f.WxEditPagername->GetValue(), c.nameRead ? "Neu" : "vorher");  // redisplayed in every case
+        // Only a name the pager gave replaces what the user typed.
+        EXPECT_EQ(f.WxEditPagername->GetValue(), c.nameRead ? "Neu" : "getippt");
         EXPECT_EQ(SignalFlags, 6);
         EXPECT_NE(DeviceHandle, nullptr);
         Boxes::Clear();

@@ -3,6 +3,7 @@
 // and how failures end a run.
 #include "Harness.h"
 
+#include "../mainwindow/CallButtonId.h"
 #include "../mainwindow/Model.h"
 #include "../mainwindow/RavenikFrm.h"
 #include "../mainwindow/TextLimit.h"
@@ -200,6 +201,57 @@ TEST_F(PagerToPcTransfer, WholeRunFillsModelAndWindow)
     EXPECT_FALSE(TransferRunning());
 }
 
+// The run lets clicks in between its requests. None of them may put the rows
+// the user left on the screen over records the run has read.
+TEST_F(PagerToPcTransfer, ClicksDuringTheRunLeaveWhatThePagerSent)
+{
+    struct Case {
+        const char* name;
+        std::function<void(RavenikFrm&)> click;
+        int base;   // of the bank shown at the end
+    } cases[] = {
+        {"17..32", [](RavenikFrm& f) { Select(f.WxRadioButton17B32); }, 16},
+        {"17..32 and back",
+         [](RavenikFrm& f) {
+             Select(f.WxRadioButton17B32);
+             Select(f.WxRadioButton1B16);
+         },
+         0},
+        {"Loeschen in row 2", [](RavenikFrm& f) { Click(f.DeleteButton(2)); }, 0},
+        {"Lernen in row 2", [](RavenikFrm& f) { Click(f.LearnButton(2)); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillPager();
+        RavenikFrm& f = Connect("KX-R4 V2.1");
+        for (int row = 1; row <= 3; ++row) {
+            f.StationEdit(row)->Clear();
+            Type(f.StationEdit(row), wxString::Format("alt %d", row));
+        }
+        bool clicked = false;
+        AfterCommand(f, ">Lese:5", [&] {
+            c.click(f);
+            clicked = true;
+        });
+        Click(f.WxButtonPagerPc);
+
+        EXPECT_TRUE(clicked);
+        EXPECT_TRUE(Boxes::Shown().empty());
+        for (int i = 0; i < StationTableSize; ++i)
+            ExpectStationFromPager(i);
+        for (int row = 1; row <= RowsPerBank; ++row) {
+            const simpager::Station& s = simpager::pager().stations[c.base + row - 1];
+            EXPECT_EQ(f.StationEdit(row)->GetValue(), s.text) << "row " << row;
+            EXPECT_EQ(f.StationIdEdit(row)->GetValue(), CallButtonIdText(s.address)) << "row " << row;
+        }
+        for (const std::string& command : Sent())
+            EXPECT_NE(command.rfind(">Setze Lernmodus", 0), 0u) << command;
+        EXPECT_FALSE(f.LearnTimer->IsRunning());
+        CloseWindow();
+        SetUp();
+    }
+}
+
 TEST_F(PagerToPcTransfer, StationReplyDecidesWhatTheRecordKeeps)
 {
     FillPager();
@@ -224,11 +276,15 @@ TEST_F(PagerToPcTransfer, StationReplyDecidesWhatTheRecordKeeps)
         StoreText(StationTable[0].text, "vorher");
         SetAddress(StationTable[0].address, {7, 7, 7, 7, 7});
         StoreText(StationTable[1].text, "vorher");
+        f.WxEditT1->Clear();
+        Type(f.WxEditT1, "getippt");
         simpager::setReplyOnce(">Lese:0", c.reply);
         Click(f.WxButtonPagerPc);
         EXPECT_EQ(Field(StationTable[0].text), c.text);
         EXPECT_EQ(0, std::memcmp(StationTable[0].address, c.address, 5));
-        EXPECT_EQ(f.WxEditT1->GetValue(), c.text);
+        // A record the reply left alone is not shown again over the row.
+        const bool recordChanged = c.text != "vorher";
+        EXPECT_EQ(f.WxEditT1->GetValue(), recordChanged ? c.text : "getippt");
         EXPECT_EQ(Field(StationTable[1].text), c.passes ? "Tisch 1" : "vorher");
         EXPECT_EQ(Sent().size(), c.passes ? 32u + 16u + 6u : 1u);
         EXPECT_EQ(Boxes::Shown().size(), c.passes ? 0u : 1u);
@@ -252,6 +308,9 @@ TEST_F(PagerToPcTransfer, FirstFailedStationEndsTheRun)
         SCOPED_TRACE(c.name);
         RavenikFrm& f = Connect("Pager V1.1");
         FillModelStations("alt ", 9);
+        f.TablesToControls();
+        f.StationEdit(1)->Clear();
+        Type(f.StationEdit(1), "getippt");
         c.fault();
         Click(f.WxButtonPagerPc);
 
@@ -261,7 +320,8 @@ TEST_F(PagerToPcTransfer, FirstFailedStationEndsTheRun)
             ExpectStationFromPager(static_cast<int>(i));
         EXPECT_EQ(Field(StationTable[c.sent - 1].text), "alt " + std::to_string(c.sent - 1));
         EXPECT_EQ(StationTable[c.sent - 1].address[0], 9);
-        EXPECT_EQ(f.WxEditT1->GetValue(), c.sent > 1 ? "Tisch 0" : "alt 0");
+        // A run that read nothing leaves the row as the user left it.
+        EXPECT_EQ(f.WxEditT1->GetValue(), c.sent > 1 ? "Tisch 0" : "getippt");
         ASSERT_EQ(Boxes::Shown().size(), 1u);
         EXPECT_EQ(Boxes::Shown()[0].message, wxString::FromUTF8(TransferFailed));
         EXPECT_EQ(Boxes::Shown()[0].caption, "Fehler");
@@ -326,6 +386,8 @@ TEST_F(PagerToPcTransfer, SettingsStopAtTheFirstFailedQuery)
         simpager::pager().debug = 1;
         simpager::pager().signal = 5;
         PagerName = "vorher";
+        f.WxEditPagername->Clear();
+        Type(f.WxEditPagername, "getippt");
         SignalFlags = 0;
         f.WxCheckBoxBatteriespannung->SetValue(false);
         f.WxRichTextRX->Clear();
@@ -334,7 +396,7 @@ TEST_F(PagerToPcTransfer, SettingsStopAtTheFirstFailedQuery)
 
         EXPECT_EQ(Sent(48), First(SettingsQueries, c.failing + 1));
         EXPECT_EQ(PagerName, c.failing > 3 ? "Neu" : "vorher");
-        EXPECT_EQ(f.WxEditPagername->GetValue(), c.failing > 3 ? "Neu" : "vorher");
+        EXPECT_EQ(f.WxEditPagername->GetValue(), c.failing > 3 ? "Neu" : "getippt");
         EXPECT_EQ(f.WxCheckBoxBatteriespannung->GetValue(), c.failing > 4);
         EXPECT_EQ(SignalFlags, 0);
         EXPECT_FALSE(f.WxRichTextRX->GetValue().Contains("v:"));
@@ -617,7 +679,13 @@ TEST_F(PcToPagerTransfer, ClicksDuringATransferAreRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Station 1 has the same call button in the window and on the pager,
+        // so that either run leaves it there unless "Löschen" cleared it.
+        const unsigned char address[5] = {1, 2, 3, 4, 5};
+        std::memcpy(simpager::pager().stations[0].address, address, 5);
         RavenikFrm& f = Connect("KX-R4 V2.1");
+        std::memcpy(StationTable[0].address, address, 5);
+        f.TablesToControls();
         bool clickedWhileRunning = false;
         // A file operation that ran would write this file, or fail to load it with a box.
         const wxString path = wxString::Format("/tmp/ravenik-refused-%lu.pag", wxGetProcessId());
@@ -631,6 +699,8 @@ TEST_F(PcToPagerTransfer, ClicksDuringATransferAreRefused)
             Click(f.WxButtonPcPager);
             Click(f.WxButtonSpeichern);
             Click(f.WxButtonOeffnen);
+            Click(f.LearnButton(1));
+            Click(f.DeleteButton(1));
         });
         Click(c.writing ? f.WxButtonPcPager : f.WxButtonPagerPc);
 
@@ -638,10 +708,14 @@ TEST_F(PcToPagerTransfer, ClicksDuringATransferAreRefused)
         EXPECT_FALSE(TransferRunning());
         const std::vector<std::string> sent = Sent();
         EXPECT_EQ(sent.size(), c.sent);
-        for (const std::string& command : sent)
+        for (const std::string& command : sent) {
             EXPECT_NE(command.rfind(c.otherPrefix, 0), 0u) << command;
+            EXPECT_NE(command.rfind(">Setze Lernmodus", 0), 0u) << command;
+        }
         EXPECT_EQ(Boxes::Shown().size(), c.boxes);
         EXPECT_FALSE(wxFileExists(path));
+        EXPECT_EQ(0, std::memcmp(StationTable[0].address, address, 5));
+        EXPECT_EQ(0, std::memcmp(simpager::pager().stations[0].address, address, 5));
         CloseWindow();
         SetUp();
     }
