@@ -26,7 +26,8 @@ void RavenikFrm::TablesToControls()
 {
     ShowStationRows();
     ShowGroupCallRows();
-    ShowPagerTexts(true, true);
+    ShowRemoteDeleteText();
+    ShowPagerName();
 }
 
 void RavenikFrm::ShowStationRows()
@@ -52,24 +53,32 @@ void RavenikFrm::ShowCallButtonId(int station)
 
 void RavenikFrm::ShowGroupCallRows()
 {
-    for (int row = 1; row <= RowsPerBank; ++row)
-        ShowGroupCallRow(row);
+    for (int row = 1; row <= RowsPerBank; ++row) {
+        ShowGroupCallText(row);
+        ShowGroupCallChoices(row);
+    }
 }
 
-void RavenikFrm::ShowGroupCallRow(int row)
+void RavenikFrm::ShowGroupCallText(int row)
+{
+    ShowText(GroupEdit(row), FromCp1252(FieldText(GroupCallTable[row - 1].text)));
+}
+
+void RavenikFrm::ShowGroupCallChoices(int row)
 {
     const GroupCallRecord& group = GroupCallTable[row - 1];
-    ShowText(GroupEdit(row), FromCp1252(FieldText(group.text)));
     SelectValue(GroupKeyChoice(row), group.key);
     SelectValue(GroupStationChoice(row), group.station);
 }
 
-void RavenikFrm::ShowPagerTexts(bool remoteDeleteText, bool pagerName)
+void RavenikFrm::ShowRemoteDeleteText()
 {
-    if (remoteDeleteText)
-        ShowText(WxEditFernloeschtext, FromCp1252(RemoteDeleteText));
-    if (pagerName)
-        ShowText(WxEditPagername, FromCp1252(PagerName));
+    ShowText(WxEditFernloeschtext, FromCp1252(RemoteDeleteText));
+}
+
+void RavenikFrm::ShowPagerName()
+{
+    ShowText(WxEditPagername, FromCp1252(PagerName));
 }
 
 void RavenikFrm::ShowReading(const PagerReading& reading)
@@ -78,10 +87,16 @@ void RavenikFrm::ShowReading(const PagerReading& reading)
     for (int row = 1; row <= RowsPerBank; ++row)
         if (reading.StationTaken(base + row - 1))
             ShowStationRow(row);
-    for (int row = 1; row <= RowsPerBank; ++row)
-        if (reading.groupCallTaken[row - 1])
-            ShowGroupCallRow(row);
-    ShowPagerTexts(reading.remoteDeleteTextTaken, reading.pagerNameTaken);
+    for (int row = 1; row <= RowsPerBank; ++row) {
+        if (reading.groupCallTextTaken[row - 1])
+            ShowGroupCallText(row);
+        if (reading.groupCallFieldsTaken[row - 1])
+            ShowGroupCallChoices(row);
+    }
+    if (reading.remoteDeleteTextTaken)
+        ShowRemoteDeleteText();
+    if (reading.pagerNameTaken)
+        ShowPagerName();
 }
 
 void RavenikFrm::ControlsToTables()

@@ -24,8 +24,10 @@ public:
     void ShowStationRows();
     void ShowStationRow(int row);
     void ShowGroupCallRows();
-    void ShowGroupCallRow(int row);
-    void ShowPagerTexts(bool remoteDeleteText, bool pagerName);
+    void ShowGroupCallText(int row);
+    void ShowGroupCallChoices(int row);
+    void ShowRemoteDeleteText();
+    void ShowPagerName();
     // The call-button ID of one station (an index into StationTable), when
     // the rows show its bank.
     void ShowCallButtonId(int station);
@@ -222,6 +224,7 @@ private:
     void OnPagerToPcClick(wxCommandEvent& event);
     void ReadConfigurationFromPager();
     void OnPcToPagerClick(wxCommandEvent& event);
+    void WriteConfigurationToPager();
 
     // Learn mode and clearing of call-button addresses.
     void OnLearnClick(wxCommandEvent& event);
@@ -230,7 +233,8 @@ private:
     // Stores a learned address in its station, or names the station that has
     // it already. True when stored.
     bool StoreLearnedAddress(int station, const unsigned char (&address)[5]);
-    void StoreAddressLearnedDuringReading();
+    // A call button learned while a transfer ran waited for its end.
+    void StoreAddressLearnedDuringTransfer();
 
     // Configuration files.
     void OnSaveFileClick(wxCommandEvent& event);

@@ -109,8 +109,10 @@ void RavenikFrm::ReadDirectSettings()
             failed = true;
             continue;
         }
-        remoteDeleteTextRead = remoteDeleteTextRead || query == SettingQuery::RemoteDeleteText;
-        pagerNameRead = pagerNameRead || query == SettingQuery::PagerName;
+        if (query == SettingQuery::RemoteDeleteText)
+            remoteDeleteTextRead = true;
+        if (query == SettingQuery::PagerName)
+            pagerNameRead = true;
     }
 
     if (failed)
@@ -121,5 +123,8 @@ void RavenikFrm::ReadDirectSettings()
     // are shown. The rows, and a text whose query went unanswered, keep what
     // the user typed and has not stored yet: this reading runs after every
     // reconnect, and a reply that goes missing ends in one.
-    ShowPagerTexts(remoteDeleteTextRead, pagerNameRead);
+    if (remoteDeleteTextRead)
+        ShowRemoteDeleteText();
+    if (pagerNameRead)
+        ShowPagerName();
 }

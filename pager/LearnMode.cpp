@@ -37,13 +37,13 @@ int StationWithAddress(const unsigned char (&address)[5])
     return -1;
 }
 
-// A call button learned while "Pager -> PC" ran, held until the reading is in.
+// A call button learned while a transfer ran, held until it has ended.
 struct HeldAddress {
     bool held = false;
     int station = 0;
     unsigned char address[5] = {};
 };
-HeldAddress LearnedDuringReading;
+HeldAddress LearnedDuringTransfer;
 
 } // namespace
 
@@ -53,7 +53,7 @@ void ResetLearnMode()
     LearnSeconds = 10;
     LearnTicks = 10;
     ForgetKeptLearnReport();
-    LearnedDuringReading = HeldAddress();
+    LearnedDuringTransfer = HeldAddress();
 }
 
 void RavenikFrm::OnLearnClick(wxCommandEvent& event)
@@ -132,12 +132,13 @@ void RavenikFrm::OnLearnTimer(wxTimerEvent&)
         return;
 
     // A "Pager -> PC" that runs now would write the pager's record over the
-    // address, or the address over a record it has read: it waits for the
-    // run's end, and the duplicate test then sees what the pager holds.
-    if (RunningPagerReading()) {
-        LearnedDuringReading.held = true;
-        LearnedDuringReading.station = LearnIndex;
-        std::memcpy(LearnedDuringReading.address, address, sizeof address);
+    // address, or the address over a record it has read; "PC -> Pager" would
+    // send it or not by the moment it came. It waits for the transfer's end,
+    // and the duplicate test then sees what the transfer left.
+    if (TransferRunning()) {
+        LearnedDuringTransfer.held = true;
+        LearnedDuringTransfer.station = LearnIndex;
+        std::memcpy(LearnedDuringTransfer.address, address, sizeof address);
         endLearnMode();
         return;
     }
@@ -163,12 +164,12 @@ bool RavenikFrm::StoreLearnedAddress(int station, const unsigned char (&address)
     return true;
 }
 
-void RavenikFrm::StoreAddressLearnedDuringReading()
+void RavenikFrm::StoreAddressLearnedDuringTransfer()
 {
-    if (!LearnedDuringReading.held)
+    if (!LearnedDuringTransfer.held)
         return;
-    const HeldAddress learned = LearnedDuringReading;
-    LearnedDuringReading = HeldAddress();
+    const HeldAddress learned = LearnedDuringTransfer;
+    LearnedDuringTransfer = HeldAddress();
     if (StoreLearnedAddress(learned.station, learned.address))
         ShowCallButtonId(learned.station);
 }

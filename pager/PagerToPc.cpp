@@ -44,7 +44,7 @@ void RavenikFrm::OnPagerToPcClick(wxCommandEvent&)
     // A call button learned while the run went on is the user's latest word:
     // it goes to its station once the reading is in.
     if (!WindowClosing())
-        StoreAddressLearnedDuringReading();
+        StoreAddressLearnedDuringTransfer();
 }
 
 void RavenikFrm::ReadConfigurationFromPager()
@@ -74,11 +74,13 @@ void RavenikFrm::ReadConfigurationFromPager()
             if (!GiveWay())
                 return;
             GroupCallRecord& group = GroupCallTable[k];
-            if (!ReadRecord(*this, progress, ">Le-Kueche:", k, group, 2, reading.groupCallTaken[k],
-                            [&](const unsigned char* fields) {
-                                group.station = fields[0];
-                                group.key = fields[1];
-                            }))
+            reading.groupCallFieldsTaken[k] =
+                ReadRecord(*this, progress, ">Le-Kueche:", k, group, 2, reading.groupCallTextTaken[k],
+                           [&](const unsigned char* fields) {
+                               group.station = fields[0];
+                               group.key = fields[1];
+                           });
+            if (!reading.groupCallFieldsTaken[k])
                 failed = true;
         }
     }
@@ -92,8 +94,10 @@ void RavenikFrm::ReadConfigurationFromPager()
                 failed = true;
                 break;
             }
-            reading.remoteDeleteTextTaken = reading.remoteDeleteTextTaken || query == SettingQuery::RemoteDeleteText;
-            reading.pagerNameTaken = reading.pagerNameTaken || query == SettingQuery::PagerName;
+            if (query == SettingQuery::RemoteDeleteText)
+                reading.remoteDeleteTextTaken = true;
+            if (query == SettingQuery::PagerName)
+                reading.pagerNameTaken = true;
             // The character that the signal value was checked by.
             if (query == SettingQuery::Signal)
                 WxRichTextRX->AppendText(wxString::Format("v:%c", CharAt(ReplyBuffer, FirstColon(ReplyBuffer) + 3)));

@@ -27,6 +27,15 @@ void RavenikFrm::OnPcToPagerClick(wxCommandEvent&)
 {
     if (TransferRunning())
         return;
+    WriteConfigurationToPager();
+    // A call button learned while the run went on was not part of it; it
+    // goes to its station now, for the next "PC -> Pager".
+    if (!WindowClosing())
+        StoreAddressLearnedDuringTransfer();
+}
+
+void RavenikFrm::WriteConfigurationToPager()
+{
     TransferRun run;
     ControlsToTables();
     TransferProgress progress(WxGaugeDaten);

@@ -16,7 +16,10 @@ struct PagerReading {
     // Stations 0 .. stationsTaken - 1; the last one may be a failed record
     // whose text the reply emptied.
     unsigned stationsTaken = 0;
-    bool groupCallTaken[GroupCallTableSize] = {};
+    // A reply without the fields behind its text still empties the text;
+    // the key and station then stay as they were, and so do their choices.
+    bool groupCallTextTaken[GroupCallTableSize] = {};
+    bool groupCallFieldsTaken[GroupCallTableSize] = {};
     bool pagerNameTaken = false;
     bool remoteDeleteTextTaken = false;
 

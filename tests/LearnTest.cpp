@@ -593,10 +593,12 @@ TEST_F(LearnMode, CallButtonPressedDuringPagerToPcGoesInAfterTheReading)
         const char* name;
         int row;   // of bank 1..16; the press comes once stations 1..6 are read
         int pagerHasItAt;   // station index, or -1
+        bool runFails;      // at station 21
     } cases[] = {
-        {"station read before the press", 3, -1},
-        {"station read after the press", 10, -1},
-        {"the pager has it at station 41", 10, 40},
+        {"station read before the press", 3, -1, false},
+        {"station read after the press", 10, -1, false},
+        {"the pager has it at station 41", 10, 40, false},
+        {"the run fails after the press", 3, -1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -609,6 +611,8 @@ TEST_F(LearnMode, CallButtonPressedDuringPagerToPcGoesInAfterTheReading)
         if (c.pagerHasItAt >= 0)
             std::memcpy(p.stations[c.pagerHasItAt].address, pressed.data(), 5);
         RavenikFrm& f = Connect();
+        if (c.runFails)
+            simpager::setReply(">Lese:20", "kaputt");
         Click(f.LearnButton(c.row));
         ASSERT_TRUE(Learning());
         bool pressedDuringTheRun = false;
@@ -623,23 +627,54 @@ TEST_F(LearnMode, CallButtonPressedDuringPagerToPcGoesInAfterTheReading)
         ExpectIdle();
         EXPECT_EQ(CountOf(">Setze Lernmodus:0"), 1u);
         const int learned = c.row - 1;
-        for (int i = 0; i < StationTableSize; ++i) {
+        const int read = c.runFails ? 20 : StationTableSize;
+        for (int i = 0; i < read; ++i) {
             EXPECT_EQ(FieldText(StationTable[i].text), p.stations[i].text) << i;
             if (i != learned || c.pagerHasItAt >= 0) {
                 EXPECT_EQ(0, std::memcmp(StationTable[i].address, p.stations[i].address, 5)) << i;
             }
         }
+        std::vector<wxString> boxes;
+        if (c.runFails)
+            boxes.push_back(wxString::FromUTF8(TransferFailed));
         if (c.pagerHasItAt >= 0) {
-            ASSERT_EQ(Boxes::Shown().size(), 1u);
-            EXPECT_EQ(Boxes::Shown()[0].message, Duplicate(static_cast<unsigned>(c.pagerHasItAt + 1)));
+            boxes.push_back(Duplicate(static_cast<unsigned>(c.pagerHasItAt + 1)));
         } else {
             EXPECT_EQ(AddressOf(learned), pressed);
             EXPECT_EQ(f.StationIdEdit(c.row)->GetValue(), IdText(pressed));
-            EXPECT_TRUE(Boxes::Shown().empty());
         }
+        std::vector<wxString> shown;
+        for (const RecordedBox& box : Boxes::Shown())
+            shown.push_back(box.message);
+        EXPECT_EQ(shown, boxes);
         CloseWindow();
         SetUp();
     }
+}
+
+// "PC -> Pager" sends each station once: a call button pressed during the run
+// is not part of it, whether its station was sent before or after, and goes
+// to the station when the run has ended.
+TEST_F(LearnMode, CallButtonPressedDuringPcToPagerGoesInAfterTheRun)
+{
+    const Address pressed = {9, 8, 7, 6, 5};
+    RavenikFrm& f = Connect();
+    Click(f.LearnButton(10));
+    ASSERT_TRUE(Learning());
+    AfterCommand(f, ">Setze:5 \x02\x03 000 000 000 000 000 Ende", [&] {
+        ASSERT_TRUE(Press(pressed));
+        for (int tick = 0; tick < 2 && Learning(); ++tick)
+            Tick(f.LearnTimer);
+        EXPECT_FALSE(Learning());
+    });
+    Click(f.WxButtonPcPager);
+
+    ExpectIdle();
+    ASSERT_EQ(Boxes::Shown().size(), 1u);
+    EXPECT_EQ(Boxes::Shown()[0].caption, "Erfolg");
+    EXPECT_EQ(CountOf(">Setze:9 \x02\x03 000 000 000 000 000 Ende"), 1u);
+    EXPECT_EQ(AddressOf(9), pressed);
+    EXPECT_EQ(f.StationIdEdit(10)->GetValue(), IdText(pressed));
 }
 
 TEST_F(LearnMode, WatchdogLeavesTheLearnReportToTheLearnTick)

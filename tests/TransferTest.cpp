@@ -252,6 +252,26 @@ TEST_F(PagerToPcTransfer, ClicksDuringTheRunLeaveWhatThePagerSent)
     }
 }
 
+// A bank switch during a run keeps the rows of the stations the run has not
+// read yet; when the run fails before them, they are what the model holds.
+TEST_F(PagerToPcTransfer, BankSwitchDuringARunThatFailsKeepsTheRowsItDidNotRead)
+{
+    FillPager();
+    RavenikFrm& f = Connect("KX-R4 V2.1");
+    Type(f.StationEdit(2), "alt 2");     // station 2, read before the switch
+    Type(f.StationEdit(12), "alt 12");   // station 12, never read
+    simpager::setReply(">Lese:8", "kaputt");
+    AfterCommand(f, ">Lese:5", [&f] { Select(f.WxRadioButton17B32); });
+    Click(f.WxButtonPagerPc);
+
+    ASSERT_EQ(Boxes::Shown().size(), 1u);
+    EXPECT_EQ(Field(StationTable[1].text), "Tisch 1");
+    EXPECT_EQ(Field(StationTable[11].text), "alt 12");
+    Select(f.WxRadioButton1B16);
+    EXPECT_EQ(f.StationEdit(2)->GetValue(), "Tisch 1");
+    EXPECT_EQ(f.StationEdit(12)->GetValue(), "alt 12");
+}
+
 TEST_F(PagerToPcTransfer, StationReplyDecidesWhatTheRecordKeeps)
 {
     FillPager();
@@ -345,6 +365,13 @@ TEST_F(PagerToPcTransfer, FailedGroupCallsLetTheOthersBeRead)
     simpager::setReply(">Le-Kueche:3", "Pos:3 Ende ohne Text");
     simpager::setReply(">Le-Kueche:7", "Pos:7 Text:Bar 009 032 Ende");   // no ETX
     simpager::setReply(">Le-Kueche:9", "Pos:9 Text:Bar\x03 009 032");     // no "Ende"
+    // Rows 8 and 10 as the user left them: what their replies did not bring stays.
+    for (int row : {8, 10}) {
+        f.GroupEdit(row)->Clear();
+        Type(f.GroupEdit(row), "getippt");
+        Choose(f.GroupKeyChoice(row), 20);
+        Choose(f.GroupStationChoice(row), 7);
+    }
     Click(f.WxButtonPagerPc);
 
     const std::vector<std::string> sent = Sent();
@@ -360,6 +387,12 @@ TEST_F(PagerToPcTransfer, FailedGroupCallsLetTheOthersBeRead)
     }
     EXPECT_EQ(f.WxEditKM4->GetValue(), "");
     EXPECT_EQ(f.WxEditKM5->GetValue(), "Gruppe 4");
+    EXPECT_EQ(f.WxEditKM8->GetValue(), "");   // emptied by its reply
+    EXPECT_EQ(f.WxEditKM10->GetValue(), "getippt");
+    for (int row : {8, 10}) {
+        EXPECT_EQ(f.GroupKeyChoice(row)->GetSelection(), 20) << row;
+        EXPECT_EQ(f.GroupStationChoice(row)->GetSelection(), 7) << row;
+    }
     ASSERT_EQ(Boxes::Shown().size(), 1u);
     EXPECT_EQ(Boxes::Shown()[0].message, wxString::FromUTF8(TransferFailed));
     EXPECT_EQ(gaugeAtBoxes, std::vector<int>{48});
@@ -385,9 +418,12 @@ TEST_F(PagerToPcTransfer, SettingsStopAtTheFirstFailedQuery)
         simpager::pager().pagerName = "Neu";
         simpager::pager().debug = 1;
         simpager::pager().signal = 5;
+        simpager::pager().remoteDeleteText = "Neu weg";
         PagerName = "vorher";
         f.WxEditPagername->Clear();
         Type(f.WxEditPagername, "getippt");
+        f.WxEditFernloeschtext->Clear();
+        Type(f.WxEditFernloeschtext, "getippt");
         SignalFlags = 0;
         f.WxCheckBoxBatteriespannung->SetValue(false);
         f.WxRichTextRX->Clear();
@@ -397,6 +433,7 @@ TEST_F(PagerToPcTransfer, SettingsStopAtTheFirstFailedQuery)
         EXPECT_EQ(Sent(48), First(SettingsQueries, c.failing + 1));
         EXPECT_EQ(PagerName, c.failing > 3 ? "Neu" : "vorher");
         EXPECT_EQ(f.WxEditPagername->GetValue(), c.failing > 3 ? "Neu" : "getippt");
+        EXPECT_EQ(f.WxEditFernloeschtext->GetValue(), c.failing > 2 ? "Neu weg" : "getippt");
         EXPECT_EQ(f.WxCheckBoxBatteriespannung->GetValue(), c.failing > 4);
         EXPECT_EQ(SignalFlags, 0);
         EXPECT_FALSE(f.WxRichTextRX->GetValue().Contains("v:"));
