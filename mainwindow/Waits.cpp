@@ -1,6 +1,7 @@
 #include "Waits.h"
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/msgdlg.h>
 
 namespace {
@@ -27,6 +28,18 @@ public:
     Wait& operator=(const Wait&) = delete;
 };
 
+// Runs a step with an event loop of its own as one wait.
+bool Waiting(const std::function<void()>& step)
+{
+    if (Closing)
+        return false;
+    {
+        Wait wait;
+        step();
+    }
+    return !Closing;
+}
+
 } // namespace
 
 bool WindowClosing()
@@ -36,18 +49,21 @@ bool WindowClosing()
 
 bool WaitIn(const std::function<void()>& modalStep)
 {
-    if (Closing)
-        return false;
-    {
-        Wait wait;
-        modalStep();
-    }
-    return !Closing;
+    // A close that the user gave while the program was blocked, in a request
+    // waiting for its reply, is still queued. Under a modal step GTK would
+    // drop it without a word and the window would stay; so it is taken
+    // before the step opens. Only window events are taken here: clicks and
+    // keys are left to the step's own loop, as before.
+    return Waiting([] {
+               if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+                   loop->YieldFor(wxEVT_CATEGORY_UI);
+           }) &&
+           Waiting(modalStep);
 }
 
 bool GiveWay()
 {
-    return WaitIn([] { wxYield(); });
+    return Waiting([] { wxYield(); });
 }
 
 void ShowMessageBox(wxWindow* parent, const wxString& message, const wxString& caption)

@@ -9,6 +9,11 @@
 // run, so the window stays alive until the waiting handlers have returned,
 // and it is destroyed as the last wait ends. A handler that comes back from a
 // wait returns at once when the window is closing.
+//
+// GTK drops the desktop's close of the window while a box or file dialog is
+// open: the box stays in front, and the user closes it first. A close given
+// while a request held the program up is still queued when the failure's box
+// would open; it is taken first, and the box does not open.
 #pragma once
 
 #include <functional>
@@ -25,8 +30,9 @@ bool WindowClosing();
 bool GiveWay();
 
 // Runs a modal step with an event loop of its own (a file choice) as one
-// wait. False, without running it, when the window is closing, and false when
-// it was closed during the step: the caller stops at once.
+// wait. False, without running it, when the window is closing or a close was
+// already waiting, and false when it was closed during the step: the caller
+// stops at once.
 bool WaitIn(const std::function<void()>& modalStep);
 
 // A modal message box with an OK button, as one wait; not shown at all when

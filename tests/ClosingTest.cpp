@@ -382,8 +382,18 @@ TEST_F(ClosingWindow, DuringAnOutageACloseEndsTheProgram)
         // Bound to the window, so that they go with it.
         int searchTicks = 0;
         f.Bind(wxEVT_TIMER, [&](wxTimerEvent& tick) { ++searchTicks; tick.Skip(); }, f.DeviceSearchTimer->GetId());
+        // The first shot of the try's connection. On a busy machine the shot
+        // that swaps back the sections of the connection before may come
+        // first; the close then would wait behind the try itself.
         if (moment == Moment::AfterConnectShot)
-            f.Bind(wxEVT_TIMER, [this](wxTimerEvent& shot) { SendClose(); shot.Skip(); }, f.AfterConnectTimer->GetId());
+            f.Bind(
+                wxEVT_TIMER,
+                [this](wxTimerEvent& shot) {
+                    if (StartupPending == 1)
+                        SendClose();
+                    shot.Skip();
+                },
+                f.AfterConnectTimer->GetId());
         switch (moment) {
         case Moment::RightAfterTheBox:
             break;

@@ -7,7 +7,10 @@
 #  - once the pager answers again, the program connects without a box;
 #  - a close of the window, right after the box or while a try waits for its
 #    reply, ends the program with status 0 and nothing reaches the pager after
-#    the try in flight.
+#    the try in flight;
+#  - a close while the click's own request waits for its reply ends the
+#    program before the box that the failure would bring: under a modal box
+#    GTK drops a close without a word, and the window would stay.
 #   pager_goes_mute.sh PROGRAM SIMPAGER_LIBRARY DESKTOP_USER [DISPLAY]
 . "$(dirname "$0")/real_program.sh"
 [ "$1" = "--inside" ] || inside_own_display "$0" "${4:-137}" "$1" "$2" "$3"
@@ -87,4 +90,33 @@ if [ "$(grep -c . "$trace")" -gt $((sent + 1)) ] || [ "$(tail -n 1 "$trace")" !=
     cat "$trace"
     exit 1
 fi
+# 4: closed while the click's request waits for its reply. Only a close that
+# reached the program before the request failed shows anything; on a machine
+# so busy that it came later, the run is made again.
+closed_in_reply_wait=no
+deadline=$(($(date +%s) + 600))
+while [ $closed_in_reply_wait = no ]; do
+    [ "$(date +%s)" -lt "$deadline" ] || { echo "no close came within a reply wait in 600 s"; exit 1; }
+    start
+    echo mute > "$control"
+    "$user" click "$title" 30 141 || { kill $pid; exit 1; }
+    wait_for 300 "the click's request did not go out" grep -q '^>Setze Debug:' "$trace"
+    "$user" close "$title" || { kill $pid; exit 1; }
+    if [ "$(count close)" -eq 0 ]; then
+        closed_in_reply_wait=yes
+    else
+        kill $pid
+        wait $pid
+    fi
+done
+box_or_ended() { ended || ! no_box; }
+wait_for 300 "ravenik did not end after the close in the click's reply wait" box_or_ended
+if ! ended; then
+    echo "the box came up after the close in the click's reply wait, and the window stays"
+    kill $pid
+    exit 1
+fi
+wait "$pid"
+status=$?
+[ $status -eq 0 ] || { echo "ravenik ended with status $status after the close in the click's reply wait"; exit 1; }
 echo "the mute pager cost one box, came back without one, and a close ended ravenik with status 0"
