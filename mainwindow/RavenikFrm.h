@@ -31,8 +31,8 @@ public:
     // The call-button ID of one station (an index into StationTable), when
     // the rows show its bank.
     void ShowCallButtonId(int station);
-    // What one "Pager -> PC" run took from the pager, and nothing else: every
-    // other edit keeps what the user left in it.
+    // What a reading took from the pager, and nothing else: every other edit
+    // keeps what the user left in it.
     void ShowReading(const PagerReading& reading);
 
     // The one road to the pager.
@@ -185,9 +185,10 @@ private:
     void ShowRemoteDeleteMode(int digit);
     void ShowSignalFlags(unsigned value);
     void ShowConfigBits(int digit);
-    // One settings query: asks the pager and, when the reply passes, shows its value.
+    // One settings query: asks the pager and, when the reply passes, shows its
+    // value; a text goes into the model and is noted in `reading`.
     enum class SettingQuery { RemoteDeleteMode, RemoteDeleteText, PagerName, BatteryDisplay, Signal, Config };
-    bool ReadSetting(SettingQuery query);
+    bool ReadSetting(SettingQuery query, PagerReading& reading);
 
     // Station banks.
     void SwitchBank(int flag17, int flag33, int flag49);

@@ -5,6 +5,7 @@
 #include "Link.h"
 #include "Replies.h"
 #include "SettingCommands.h"
+#include "Transfers.h"
 
 #include <cstring>
 
@@ -49,7 +50,7 @@ void RavenikFrm::ShowConfigBits(int digit)
     WxCheckBoxGruppenmodus->SetValue((digit & 4) != 0);
 }
 
-bool RavenikFrm::ReadSetting(SettingQuery query)
+bool RavenikFrm::ReadSetting(SettingQuery query, PagerReading& reading)
 {
     // A reply with its word but without a ':' has no value to read; it counts
     // as a failed query rather than reading beyond the reply.
@@ -67,11 +68,13 @@ bool RavenikFrm::ReadSetting(SettingQuery query)
         if (!AskPager(">List Text_Fernloeschung", "Text_Fernloeschung") || !TextAfterColon(ReplyBuffer, text))
             return false;
         RemoteDeleteText = text;
+        reading.remoteDeleteTextTaken = true;
         return true;
     case SettingQuery::PagerName:
         if (!AskPager(">List Adresstext", "Adresstext") || !TextAfterColon(ReplyBuffer, text))
             return false;
         PagerName = text;
+        reading.pagerNameTaken = true;
         return true;
     case SettingQuery::BatteryDisplay:
         if (!AskPager(">List Debug", "Debug") || !hasColon())
@@ -101,19 +104,11 @@ void RavenikFrm::ReadDirectSettings()
 
     // Every query is sent whatever became of those before it.
     bool failed = false;
-    bool remoteDeleteTextRead = false;
-    bool pagerNameRead = false;
+    PagerReading reading;
     for (SettingQuery query : {SettingQuery::RemoteDeleteMode, SettingQuery::RemoteDeleteText, SettingQuery::PagerName,
-                               SettingQuery::BatteryDisplay, SettingQuery::Signal, SettingQuery::Config}) {
-        if (!ReadSetting(query)) {
+                               SettingQuery::BatteryDisplay, SettingQuery::Signal, SettingQuery::Config})
+        if (!ReadSetting(query, reading))
             failed = true;
-            continue;
-        }
-        if (query == SettingQuery::RemoteDeleteText)
-            remoteDeleteTextRead = true;
-        if (query == SettingQuery::PagerName)
-            pagerNameRead = true;
-    }
 
     if (failed)
         ShowTransferErrorUnlessTold();
@@ -123,8 +118,5 @@ void RavenikFrm::ReadDirectSettings()
     // are shown. The rows, and a text whose query went unanswered, keep what
     // the user typed and has not stored yet: this reading runs after every
     // reconnect, and a reply that goes missing ends in one.
-    if (remoteDeleteTextRead)
-        ShowRemoteDeleteText();
-    if (pagerNameRead)
-        ShowPagerName();
+    ShowReading(reading);
 }

@@ -90,14 +90,10 @@ void RavenikFrm::ReadConfigurationFromPager()
                                    SettingQuery::PagerName, SettingQuery::BatteryDisplay, SettingQuery::Signal}) {
             if (!GiveWay())
                 return;
-            if (!ReadSetting(query)) {
+            if (!ReadSetting(query, reading)) {
                 failed = true;
                 break;
             }
-            if (query == SettingQuery::RemoteDeleteText)
-                reading.remoteDeleteTextTaken = true;
-            if (query == SettingQuery::PagerName)
-                reading.pagerNameTaken = true;
             // The character that the signal value was checked by.
             if (query == SettingQuery::Signal)
                 WxRichTextRX->AppendText(wxString::Format("v:%c", CharAt(ReplyBuffer, FirstColon(ReplyBuffer) + 3)));

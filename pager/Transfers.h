@@ -8,10 +8,11 @@
 
 class wxGauge;
 
-// What one "Pager -> PC" run has put into the model so far. The pager's
-// records win over the rows the user left on the screen: while the run goes
-// on, a bank switch stores no row over one of them, and at its end the window
-// shows these and nothing the run did not get from the pager.
+// What a reading from the pager has put into the model so far: a "Pager ->
+// PC" run, or the settings reading after a connection. The pager's records
+// win over the rows the user left on the screen: while a run goes on, a bank
+// switch stores no row over one of them, and at the end the window shows
+// these and nothing the reading did not get from the pager.
 struct PagerReading {
     // Stations 0 .. stationsTaken - 1; the last one may be a failed record
     // whose text the reply emptied.
