@@ -7,6 +7,7 @@
 #include "Identify.h"
 #include "Link.h"
 #include "Reopen.h"
+#include "Transfers.h"
 
 #include <cstring>
 
@@ -96,18 +97,36 @@ void RavenikFrm::OnDeviceSearchTimer(wxTimerEvent&)
     EnableEach({WxButtonOeffnen, WxButtonSpeichern, WxButtonPagerPc, WxButtonPcPager, WxGaugeDaten},
               true);
     StartupPending = 1;
-    IdentifyModel();
-    ApplyTextLimits();
-    ReadDirectSettings();
-    if (WindowClosing())
-        return;
+    if (TransferRunning()) {
+        // A transfer runs on from the model and the window as they were. The
+        // reading would put the pager's texts and settings in their place, and
+        // "PC -> Pager" would send those rather than what the user gave it;
+        // identification could change the number of stations under the run.
+        ConnectReadingHeld = 1;
+    } else {
+        IdentifyModel();
+        ApplyTextLimits();
+        ReadDirectSettings();
+        if (WindowClosing())
+            return;
+    }
     AfterConnectTimer->Start(100, wxTIMER_ONE_SHOT);
 }
 
 void RavenikFrm::OnAfterConnectTimer(wxTimerEvent&)
 {
     if (StartupPending == 1) {
+        // The first shot waits for a running transfer to end, for the same
+        // reason; the repeater clock would also hide the run's gauge.
+        if (TransferRunning()) {
+            AfterConnectTimer->Start(100, wxTIMER_ONE_SHOT);
+            return;
+        }
         IdentifyModel();
+        if (ConnectReadingHeld) {
+            ApplyTextLimits();
+            ConnectReadingHeld = 0;
+        }
         ReadDirectSettings();
         if (WindowClosing())
             return;

@@ -10,6 +10,7 @@ int Connected = 0;
 int Busy = 0;
 int LastPollSucceeded = 1;
 int StartupPending = 0;
+int ConnectReadingHeld = 0;
 int OutageTold = 0;
 
 char CommandBuffer[96];
@@ -50,6 +51,7 @@ void ResetLinkState()
     Busy = 0;
     LastPollSucceeded = 1;
     StartupPending = 0;
+    ConnectReadingHeld = 0;
     OutageTold = 0;
     PagerReopenBackoff.Clear();
     std::memset(CommandBuffer, 0, sizeof CommandBuffer);

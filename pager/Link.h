@@ -16,6 +16,11 @@ extern int Connected;
 extern int Busy;
 extern int LastPollSucceeded;
 extern int StartupPending;
+// 1 when a connection came while "Pager -> PC" or "PC -> Pager" ran: the
+// connect sequence left identification, the text limits and the settings
+// reading to the after-connect timer's first shot, which waits for the run's
+// end.
+extern int ConnectReadingHeld;
 // 1 once the user has been told that the pager stopped answering (the error
 // box of a failed request), until it answers again. Meanwhile the program's
 // own requests after a reconnect tell their failures on the error output

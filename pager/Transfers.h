@@ -1,7 +1,9 @@
 // The bulk transfers give way to the event loop before each request. Another
 // transfer or a file operation started in such a gap would change the model
 // under the running one, so while one runs those clicks are refused, and so
-// are "Lernen" and "Löschen", which take every edit into the model.
+// are "Lernen" and "Löschen", which take every edit into the model. A pager
+// that comes back meanwhile is opened, and the run goes on with it; what the
+// program reads after a connection waits for the run's end.
 #pragma once
 
 #include "../mainwindow/Model.h"

@@ -286,13 +286,14 @@ TEST_F(ClosingWindow, WhileAFileDialogOrItsQuestionIsOpenNothingIsSavedOrLoaded)
     std::remove(path.c_str());
 }
 
-// A pager that stays plugged in but stops answering. While the one error box
-// waits for the user, its event loop lets the device search reopen the pager,
-// and after the box the search goes on; every reopening fails again. The
-// test's clock lets the search reopen at every tick: how long it waits
-// between tries is a test of its own. A pager that does not answer costs a
-// reopening several seconds; one that refuses every command shows the same in
-// a fraction of that, so many reopenings stand for minutes of a mute pager.
+// A pager that stays plugged in but stops answering, from a setting the user
+// clicked on. While the one error box waits for the user, its event loop lets
+// the device search reopen the pager, and after the box the search goes on;
+// every reopening fails again. The test's clock lets the search reopen at
+// every tick: how long it waits between tries is a test of its own. A pager
+// that does not answer costs a reopening several seconds; one that refuses
+// every command shows the same in a fraction of that, so many reopenings
+// stand for minutes of a mute pager.
 TEST_F(ClosingWindow, PagerThatStopsAnsweringCostsOneBox)
 {
     struct Case {
@@ -330,7 +331,7 @@ TEST_F(ClosingWindow, PagerThatStopsAnsweringCostsOneBox)
             --depth;
         });
         testing::internal::CaptureStderr();
-        Click(f.WxButtonPagerPc);
+        Check(f.WxCheckBoxBatteriespannung, true);
         // The user has clicked OK; the pager still says nothing.
         const int opens = simpager::openCount();
         const bool triedAgain =

@@ -8,11 +8,13 @@
 #include "../mainwindow/RavenikFrm.h"
 #include "../mainwindow/TextLimit.h"
 #include "../pager/Link.h"
+#include "../pager/Reopen.h"
 #include "../pager/Transfers.h"
 #include "simpager.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -87,8 +89,27 @@ protected:
         start = simpager::commands().size();
     }
 
+    // From the first box on, the pager answers again, and the program gets it
+    // back before the box is closed, as it does in the box's own loop: the
+    // device search opens it, and the after-connect timer's first shot comes,
+    // where the connection's reading is done.
+    void PagerComesBackWhileTheBoxIsOpen()
+    {
+        StopReopenClock();
+        Boxes::WhileOpen([this] {
+            if (reconnected)
+                return;
+            simpager::setSilent(false);
+            AdvanceReopenClock(ReopenBackoff::FirstWait);
+            int firstShots = 0;
+            TimerWatch shots(frame->AfterConnectTimer, [&] { firstShots += StartupPending == 1; });
+            reconnected = WaitUntil([&] { return Connected == 1 && firstShots > 0; }, LongDeadline);
+        });
+    }
+
     size_t start = 0;
     std::vector<int> gaugeAtBoxes;
+    bool reconnected = false;
 };
 
 // Distinct records on the simulated pager, so that each one read can be told apart.
@@ -270,6 +291,45 @@ TEST_F(PagerToPcTransfer, BankSwitchDuringARunThatFailsKeepsTheRowsItDidNotRead)
     Select(f.WxRadioButton1B16);
     EXPECT_EQ(f.StationEdit(2)->GetValue(), "Tisch 1");
     EXPECT_EQ(f.StationEdit(12)->GetValue(), "alt 12");
+}
+
+// The pager misses the reply to a setting clicked during the run and answers
+// again while that box is open. The run goes on with the pager the program
+// got back, and ends with what the pager holds.
+TEST_F(PagerToPcTransfer, PagerBackDuringTheRunStillEndsWithWhatThePagerHolds)
+{
+    FillPager();
+    simpager::Pager& p = simpager::pager();
+    RavenikFrm& f = Connect("KX-R4 V2.1");
+    p.pagerName = "Theke 2";
+    p.remoteDeleteText = "Alles weg";
+    f.WxEditPagername->Clear();
+    Type(f.WxEditPagername, "Kasse 3");
+    Type(f.StationEdit(1), "getippt");
+    PagerComesBackWhileTheBoxIsOpen();
+    AfterCommand(f, ">Lese:10", [&f] {
+        simpager::setSilent(true);
+        Check(f.WxCheckBoxLEDS, true);
+    });
+
+    Click(f.WxButtonPagerPc);
+    ASSERT_TRUE(reconnected);
+    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline));
+
+    EXPECT_EQ(Captions(), std::vector<wxString>{"Fehler"});
+    for (int i = 0; i < StationTableSize; ++i)
+        ExpectStationFromPager(i);
+    for (int k = 0; k < GroupCallTableSize; ++k)
+        EXPECT_EQ(Field(GroupCallTable[k].text), p.groups[k].text);
+    EXPECT_EQ(PagerName, "Theke 2");
+    EXPECT_EQ(RemoteDeleteText, "Alles weg");
+    EXPECT_EQ(f.StationEdit(1)->GetValue(), "Tisch 0");
+    EXPECT_EQ(f.StationEdit(16)->GetValue(), "Tisch 15");
+    EXPECT_EQ(f.GroupEdit(16)->GetValue(), "Gruppe 15");
+    EXPECT_EQ(f.WxEditPagername->GetValue(), "Theke 2");
+    EXPECT_EQ(f.WxEditFernloeschtext->GetValue(), "Alles weg");
+    EXPECT_FALSE(f.WxCheckBoxLEDS->GetValue()) << "the pager never took the click";
+    EXPECT_EQ(f.WxRadioButtonVerbindung->GetLabel(), "Verbindung hergestellt");
 }
 
 TEST_F(PagerToPcTransfer, StationReplyDecidesWhatTheRecordKeeps)
@@ -519,6 +579,68 @@ TEST_F(PcToPagerTransfer, WholeRunWritesRecordsThenSettings)
     EXPECT_EQ(gaugeAtBoxes, std::vector<int>{48});
     EXPECT_EQ(f.WxGaugeDaten->GetValue(), 0);
     EXPECT_FALSE(TransferRunning());
+}
+
+// The pager misses one reply during the run and answers again while the box
+// of that failure is open; the program gets it back meanwhile. The run goes
+// on with it and sends what the user gave it, not what the pager held, and
+// the window keeps it. The reading of the new connection follows the run.
+TEST_F(PcToPagerTransfer, PagerBackDuringTheRunStillGetsWhatTheUserGave)
+{
+    struct Case {
+        const char* name;
+        const char* answeredLast;   // the pager answers this command, then none until the box
+        bool ledsClicked;           // the user switches the LEDs on right after it
+        const char* signalSent;
+    } cases[] = {
+        // Told at once, and the texts are still written.
+        {"the configuration step", ">Setze Modus_Fernloeschung:3", false, ">Setze E_Vibration:000"},
+        {"a setting clicked during the stations", ">Setze:10 \x02\x03 000 000 000 000 000 Ende", true,
+         ">Setze E_Vibration:004"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RavenikFrm& f = Connect("KX-R4 V2.1");
+        f.WxEditPagername->Clear();
+        Type(f.WxEditPagername, "Kasse 3");
+        f.WxEditFernloeschtext->Clear();
+        Type(f.WxEditFernloeschtext, "Weg damit");
+        PagerComesBackWhileTheBoxIsOpen();
+        AfterCommand(f, c.answeredLast, [&] {
+            simpager::setSilent(true);
+            if (c.ledsClicked)
+                Check(f.WxCheckBoxLEDS, true);
+        });
+
+        Click(f.WxButtonPcPager);
+        ASSERT_TRUE(reconnected);
+        const std::vector<std::string> run = Sent();
+        ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline));
+
+        EXPECT_EQ(Captions(), (std::vector<wxString>{"Fehler", "Erfolg"}));
+        ASSERT_FALSE(run.empty());
+        EXPECT_EQ(run.back(), ">Setze Adresstext:Kasse 3");
+        EXPECT_NE(std::find(run.begin(), run.end(), ">Setze Text_Fernloeschung:Weg damit"), run.end());
+        EXPECT_NE(std::find(run.begin(), run.end(), c.signalSent), run.end());
+        std::vector<std::string> askedDuringTheRun;
+        std::copy_if(run.begin(), run.end(), std::back_inserter(askedDuringTheRun), [](const std::string& command) {
+            return command.rfind(">@", 0) == 0 || command.rfind(">List", 0) == 0;
+        });
+        EXPECT_EQ(askedDuringTheRun, std::vector<std::string>{});
+        const std::vector<std::string> after = Sent(run.size());
+        EXPECT_NE(std::find(after.begin(), after.end(), ">List Adresstext"), after.end());
+
+        const simpager::Pager& p = simpager::pager();
+        EXPECT_EQ(p.pagerName, "Kasse 3");
+        EXPECT_EQ(p.remoteDeleteText, "Weg damit");
+        EXPECT_EQ(f.WxEditPagername->GetValue(), "Kasse 3");
+        EXPECT_EQ(f.WxEditFernloeschtext->GetValue(), "Weg damit");
+        EXPECT_EQ(f.WxCheckBoxLEDS->GetValue(), c.ledsClicked);
+        EXPECT_EQ(f.WxRadioButtonVerbindung->GetLabel(), "Verbindung hergestellt");
+        CloseWindow();
+        SetUp();
+        reconnected = false;
+    }
 }
 
 TEST_F(PcToPagerTransfer, FirstFailedStationEndsTheRun)
