@@ -1,8 +1,12 @@
 #include "Waits.h"
 
 #include <wx/app.h>
+#include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/msgdlg.h>
+#include <wx/timer.h>
+
+#include <vector>
 
 namespace {
 
@@ -40,6 +44,45 @@ bool Waiting(const std::function<void()>& step)
     return !Closing;
 }
 
+// Holds back the ticks of the window's timers for as long as it lives; they
+// are delivered afterwards, through the event queue, unless the window is
+// closing by then.
+class TimerTicksHeld : public wxEventFilter
+{
+public:
+    TimerTicksHeld() { wxEvtHandler::AddFilter(this); }
+    ~TimerTicksHeld() override
+    {
+        wxEvtHandler::RemoveFilter(this);
+        for (const Held& tick : held) {
+            if (Closing)
+                delete tick.event;
+            else
+                tick.owner->QueueEvent(tick.event);
+        }
+    }
+    TimerTicksHeld(const TimerTicksHeld&) = delete;
+    TimerTicksHeld& operator=(const TimerTicksHeld&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() != wxEVT_TIMER)
+            return Event_Skip;
+        wxEvtHandler* owner = static_cast<wxTimerEvent&>(event).GetTimer().GetOwner();
+        if (!owner)
+            return Event_Skip;
+        held.push_back({owner, event.Clone()});
+        return Event_Processed;
+    }
+
+private:
+    struct Held {
+        wxEvtHandler* owner;
+        wxEvent* event;
+    };
+    std::vector<Held> held;
+};
+
 } // namespace
 
 bool WindowClosing()
@@ -53,10 +96,15 @@ bool WaitIn(const std::function<void()>& modalStep)
     // waiting for its reply, is still queued. Under a modal step GTK would
     // drop it without a word and the window would stay; so it is taken
     // before the step opens. Only window events are taken here: clicks and
-    // keys are left to the step's own loop, as before.
+    // keys are left to the step's own loop, as before. GTK runs due timers in
+    // this pass as well. Their handlers wait for the step's loop too: a box
+    // that one of them opened here would get no click or key from GTK, and
+    // the program would hang in front of it.
     return Waiting([] {
-               if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+               if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
+                   TimerTicksHeld ticks;
                    loop->YieldFor(wxEVT_CATEGORY_UI);
+               }
            }) &&
            Waiting(modalStep);
 }

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <gtk/gtk.h>
 #include <iterator>
+#include <wx/evtloop.h>
 
 namespace {
 
@@ -84,6 +86,18 @@ public:
     {
         if (NoteClose())
             wxQueueEvent(frame, new wxCloseEvent(wxEVT_CLOSE_WINDOW, frame->GetId()));
+    }
+
+    // The close as the desktop gives it: a delete event in GTK's queue, which
+    // a pass over the window events takes.
+    void DesktopClose()
+    {
+        if (!NoteClose())
+            return;
+        GdkEvent* event = gdk_event_new(GDK_DELETE);
+        event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(frame->GetHandle())));
+        gdk_event_put(event);
+        gdk_event_free(event);
     }
 
 protected:
@@ -156,6 +170,54 @@ TEST_F(ClosingWindow, AfterACloseNoWaitRunsAndNothingIsSent)
     EXPECT_EQ(sent, 0);
     EXPECT_FALSE(searching);
     ExpectEndedCleanly();
+}
+
+// Before a box opens, the window events that wait are taken, so that a close
+// given meanwhile is not lost under the box; GTK runs due timers in that pass
+// as well. Their handlers must wait for the box's own loop: one that opened a
+// box of its own in the pass would get no click or key, and the program would
+// hang in front of it. The tick is not lost, unless the window was closed in
+// the pass: then nothing may follow the close.
+TEST_F(ClosingWindow, ATimerDueAsABoxOpensTicksInTheBoxsOwnLoop)
+{
+    for (bool closeWaits : {false, true}) {
+        SCOPED_TRACE(closeWaits ? "a close waits as well" : "only the tick");
+        RavenikFrm& f = Connect("Pelikon KX-R4 V2.1");
+        // The search's tick would open the pager that is back.
+        simpager::unplug();
+        ASSERT_TRUE(WaitUntil([] { return DeviceHandle == nullptr; }, LongDeadline));
+        simpager::setAttached(true);
+        std::vector<int> ticksAsTheBoxOpened;
+        {
+            // The program's main loop; the tests run none of their own.
+            wxGUIEventLoop loop;
+            wxEventLoopActivator active(&loop);
+            int ticks = 0;
+            TimerWatch search(f.DeviceSearchTimer, [&] { ++ticks; });
+            Boxes::WhileOpen([&] { ticksAsTheBoxOpened.push_back(ticks); });
+            // A close that comes in the same pass, after the tick.
+            if (closeWaits)
+                g_timeout_add(1, [](gpointer test) {
+                    static_cast<ClosingWindow*>(test)->DesktopClose();
+                    return G_SOURCE_REMOVE;
+                }, this);
+            // Only lets the search's tick fall due, without an event loop to
+            // deliver it: any longer a wait gives the same.
+            wxMilliSleep(150);
+
+            ShowMessageBox(&f, "Hinweis", "Hinweis");
+            if (!closeWaits) {
+                EXPECT_TRUE(WaitUntil([] { return Connected == 1; }, LongDeadline)) << "the tick was lost";
+            }
+        }
+        if (closeWaits) {
+            EXPECT_TRUE(ticksAsTheBoxOpened.empty());
+            ExpectEndedCleanly();
+        } else {
+            EXPECT_EQ(ticksAsTheBoxOpened, std::vector<int>{0});
+        }
+        StartAgain();
+    }
 }
 
 TEST_F(ClosingWindow, WhileABoxIsOpenNothingFollowsIt)
