@@ -44,9 +44,10 @@ bool Waiting(const std::function<void()>& step)
     return !Closing;
 }
 
-// Holds back the ticks of the window's timers for as long as it lives; they
-// are delivered afterwards, through the event queue, unless the window is
-// closing by then.
+// Keeps every timer tick from being handled while it lives. A repeating
+// timer ticks again within its period. A one-shot timer would not: it is
+// started again for a moment after, so that Stop() still cancels it; not when
+// the window is closing by then, since its close stopped every timer.
 class TimerTicksHeld : public wxEventFilter
 {
 public:
@@ -54,12 +55,11 @@ public:
     ~TimerTicksHeld() override
     {
         wxEvtHandler::RemoveFilter(this);
-        for (const Held& tick : held) {
-            if (Closing)
-                delete tick.event;
-            else
-                tick.owner->QueueEvent(tick.event);
-        }
+        if (Closing)
+            return;
+        for (wxTimer* timer : oneShots)
+            if (!timer->IsRunning())
+                timer->StartOnce(1);
     }
     TimerTicksHeld(const TimerTicksHeld&) = delete;
     TimerTicksHeld& operator=(const TimerTicksHeld&) = delete;
@@ -68,19 +68,14 @@ public:
     {
         if (event.GetEventType() != wxEVT_TIMER)
             return Event_Skip;
-        wxEvtHandler* owner = static_cast<wxTimerEvent&>(event).GetTimer().GetOwner();
-        if (!owner)
-            return Event_Skip;
-        held.push_back({owner, event.Clone()});
+        wxTimer& timer = static_cast<wxTimerEvent&>(event).GetTimer();
+        if (timer.IsOneShot())
+            oneShots.push_back(&timer);
         return Event_Processed;
     }
 
 private:
-    struct Held {
-        wxEvtHandler* owner;
-        wxEvent* event;
-    };
-    std::vector<Held> held;
+    std::vector<wxTimer*> oneShots;
 };
 
 } // namespace

@@ -174,44 +174,48 @@ TEST_F(ClosingWindow, AfterACloseNoWaitRunsAndNothingIsSent)
 
 // Before a box opens, the window events that wait are taken, so that a close
 // given meanwhile is not lost under the box; GTK runs due timers in that pass
-// as well. Their handlers must wait for the box's own loop: one that opened a
-// box of its own in the pass would get no click or key, and the program would
-// hang in front of it. The tick is not lost, unless the window was closed in
-// the pass: then nothing may follow the close.
-TEST_F(ClosingWindow, ATimerDueAsABoxOpensTicksInTheBoxsOwnLoop)
+// as well. Their handlers must wait until the box is up: one that opened a box
+// of its own in the pass would get no click or key, and the program would
+// hang in front of it. A one-shot timer's tick still comes, unless the window
+// was closed in the pass: then nothing may follow the close.
+TEST_F(ClosingWindow, TimersDueAsABoxOpensWaitForTheBox)
 {
     for (bool closeWaits : {false, true}) {
-        SCOPED_TRACE(closeWaits ? "a close waits as well" : "only the tick");
+        SCOPED_TRACE(closeWaits ? "a close waits as well" : "only the ticks");
         RavenikFrm& f = Connect("Pelikon KX-R4 V2.1");
-        // The search's tick would open the pager that is back.
+        // A reconnect: its first after-connect shot, a one-shot tick, is due
+        // 100 ms later, and the watchdog's repeating tick within 500 ms.
         simpager::unplug();
         ASSERT_TRUE(WaitUntil([] { return DeviceHandle == nullptr; }, LongDeadline));
         simpager::setAttached(true);
+        ASSERT_TRUE(WaitUntil([] { return Connected == 1; }, LongDeadline));
+        ASSERT_EQ(StartupPending, 1);
         std::vector<int> ticksAsTheBoxOpened;
         {
             // The program's main loop; the tests run none of their own.
             wxGUIEventLoop loop;
             wxEventLoopActivator active(&loop);
             int ticks = 0;
-            TimerWatch search(f.DeviceSearchTimer, [&] { ++ticks; });
+            TimerWatch shot(f.AfterConnectTimer, [&] { ++ticks; });
+            TimerWatch probe(f.ConnectionWatchTimer, [&] { ++ticks; });
             Boxes::WhileOpen([&] { ticksAsTheBoxOpened.push_back(ticks); });
-            // A close that comes in the same pass, after the tick.
+            // A close that comes in the same pass, after the ticks.
             if (closeWaits)
                 g_timeout_add(1, [](gpointer test) {
                     static_cast<ClosingWindow*>(test)->DesktopClose();
                     return G_SOURCE_REMOVE;
                 }, this);
-            // Only lets the search's tick fall due, without an event loop to
-            // deliver it: any longer a wait gives the same.
-            wxMilliSleep(150);
+            // Only lets both ticks fall due, without an event loop to deliver
+            // them: any longer a wait gives the same.
+            wxMilliSleep(600);
 
             ShowMessageBox(&f, "Hinweis", "Hinweis");
             if (!closeWaits) {
-                EXPECT_TRUE(WaitUntil([] { return Connected == 1; }, LongDeadline)) << "the tick was lost";
+                EXPECT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline)) << "the shot was lost";
             }
         }
         if (closeWaits) {
-            EXPECT_TRUE(ticksAsTheBoxOpened.empty());
+            EXPECT_TRUE(ticksAsTheBoxOpened.empty()) << "the close was not taken before the box";
             ExpectEndedCleanly();
         } else {
             EXPECT_EQ(ticksAsTheBoxOpened, std::vector<int>{0});
@@ -348,23 +352,34 @@ TEST_F(ClosingWindow, WhileAFileDialogOrItsQuestionIsOpenNothingIsSavedOrLoaded)
     std::remove(path.c_str());
 }
 
-// A pager that stays plugged in but stops answering, from a setting the user
-// clicked on. While the one error box waits for the user, its event loop lets
-// the device search reopen the pager, and after the box the search goes on;
-// every reopening fails again. The test's clock lets the search reopen at
-// every tick: how long it waits between tries is a test of its own. A pager
-// that does not answer costs a reopening several seconds; one that refuses
-// every command shows the same in a fraction of that, so many reopenings
-// stand for minutes of a mute pager.
+// A pager that stays plugged in but stops answering. While the one error box
+// waits for the user, its event loop lets the device search reopen the pager,
+// and after the box the search goes on; every reopening fails again. The
+// test's clock lets the search reopen at every tick: how long it waits
+// between tries is a test of its own. A pager that does not answer costs a
+// reopening several seconds; one that refuses every command shows the same in
+// a fraction of that, so many reopenings stand for minutes of a mute pager.
+// The box of a transfer holds the run: the pager it reopens meanwhile is asked
+// nothing until the run has ended.
 TEST_F(ClosingWindow, PagerThatStopsAnsweringCostsOneBox)
 {
     struct Case {
         const char* name;
+        std::function<void(RavenikFrm&)> click;
         std::function<void()> mute;
-        int reconnections;     // while the box is open, and again after it
+        int reopensInTheBox;
+        bool askedInTheBox;
+        int reopensAfter;
+        size_t told;   // failed readings at least, each told once on the error output
     } cases[] = {
-        {"no reply", [] { simpager::setSilent(true); }, 2},
-        {"every command refused", [] { simpager::failCommandWrites(1 << 30); }, 30},
+        // Each reopening's reading fails, in the box and after it.
+        {"no reply to a setting", [](RavenikFrm& f) { Check(f.WxCheckBoxBatteriespannung, true); },
+         [] { simpager::setSilent(true); }, 2, true, 2, 4},
+        {"every command refused", [](RavenikFrm& f) { Check(f.WxCheckBoxBatteriespannung, true); },
+         [] { simpager::failCommandWrites(1 << 30); }, 30, true, 30, 60},
+        // The reading held for the run's end fails, then each reopening's.
+        {"no reply during Pager -> PC", [](RavenikFrm& f) { Click(f.WxButtonPagerPc); },
+         [] { simpager::setSilent(true); }, 1, false, 2, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -383,24 +398,33 @@ TEST_F(ClosingWindow, PagerThatStopsAnsweringCostsOneBox)
         int deepest = 0;
         bool reconnected = false;
         size_t commandsBeforeTheBox = 0;
+        size_t askedInTheBox = 0;
+        TimerWatch shots(f.AfterConnectTimer);
         Boxes::WhileOpen([&] {
             deepest = std::max(deepest, ++depth);
             if (depth == 1) {
                 commandsBeforeTheBox = statusAtCommand.size();
                 const int opens = simpager::openCount();
-                reconnected = WaitUntil([&] { return simpager::openCount() >= opens + c.reconnections; }, LongDeadline);
+                reconnected = WaitUntil([&] { return simpager::openCount() >= opens + c.reopensInTheBox; }, LongDeadline);
+                // Asked at once, or not even by the first after-connect shot.
+                const int shotsBefore = shots.Ticks();
+                EXPECT_TRUE(WaitUntil([&] { return statusAtCommand.size() > commandsBeforeTheBox ||
+                                                   shots.Ticks() > shotsBefore; },
+                                      LongDeadline));
+                askedInTheBox = statusAtCommand.size() - commandsBeforeTheBox;
             }
             --depth;
         });
         testing::internal::CaptureStderr();
-        Check(f.WxCheckBoxBatteriespannung, true);
+        c.click(f);
         // The user has clicked OK; the pager still says nothing.
         const int opens = simpager::openCount();
         const bool triedAgain =
-            WaitUntil([&] { return simpager::openCount() >= opens + c.reconnections; }, LongDeadline);
+            WaitUntil([&] { return simpager::openCount() >= opens + c.reopensAfter; }, LongDeadline);
         const std::string logged = testing::internal::GetCapturedStderr();
 
         EXPECT_TRUE(reconnected);
+        EXPECT_EQ(askedInTheBox > 0, c.askedInTheBox) << askedInTheBox;
         EXPECT_TRUE(triedAgain);
         EXPECT_EQ(deepest, 1) << "a box opened inside another";
         ASSERT_EQ(Boxes::Shown().size(), 1u);
@@ -409,11 +433,11 @@ TEST_F(ClosingWindow, PagerThatStopsAnsweringCostsOneBox)
         size_t told = 0;
         for (size_t at = logged.find("Fehler: "); at != std::string::npos; at = logged.find("Fehler: ", at + 1))
             ++told;
-        EXPECT_GE(told, static_cast<size_t>(2 * c.reconnections)) << logged;
+        EXPECT_GE(told, c.told) << logged;
         EXPECT_FALSE(f.WxRichTextRX->GetValue().Contains(wxString::FromUTF8(TransferFailed)));
         EXPECT_FALSE(f.WxRichTextRX->GetValue().Contains(PagerSilent));
         // A reopened pager that has not answered is not called connected.
-        ASSERT_GT(statusAtCommand.size(), commandsBeforeTheBox + c.reconnections);
+        ASSERT_GT(statusAtCommand.size(), commandsBeforeTheBox + c.reopensAfter);
         for (size_t i = commandsBeforeTheBox; i < statusAtCommand.size(); ++i)
             EXPECT_EQ(statusAtCommand[i], "nicht verbunden") << "command " << i;
         EXPECT_EQ(f.WxRadioButtonVerbindung->GetLabel(), "nicht verbunden");

@@ -25,12 +25,27 @@ const std::vector<std::string> SettingsQueries = {">List Modus_Fernloeschung", "
                                                   ">List Text_Fernloeschung", ">List Adresstext",
                                                   ">List Debug", ">List E_Vibration"};
 
+// What the after-connect shot asks: identification, then the settings.
+const std::vector<std::string> ConnectionReading = {">@", ">List Modus_Fernloeschung", ">List Text_Fernloeschung",
+                                                    ">List Adresstext", ">List Debug", ">List E_Vibration",
+                                                    ">List Konfiguration"};
+
 const char* const SettingSteps[] = {">Setze Debug:", ">Setze E_Vibration:", ">Setze Modus_Fernloeschung:",
                                     ">Setze Konfiguration:", ">Setze Text_Fernloeschung:", ">Setze Adresstext:"};
 
 std::vector<std::string> First(const std::vector<std::string>& list, size_t n)
 {
     return std::vector<std::string>(list.begin(), list.begin() + static_cast<long>(n));
+}
+
+// The identification and settings queries among `commands`, in their order.
+std::vector<std::string> Queries(const std::vector<std::string>& commands)
+{
+    std::vector<std::string> queries;
+    std::copy_if(commands.begin(), commands.end(), std::back_inserter(queries), [](const std::string& command) {
+        return command.rfind(">@", 0) == 0 || command.rfind(">List", 0) == 0;
+    });
+    return queries;
 }
 
 std::string Field(const char (&text)[TextFieldSize])
@@ -92,13 +107,18 @@ protected:
     // From the first box on, the pager answers again, and the program gets it
     // back before the box is closed, as it does in the box's own loop: the
     // device search opens it, and the after-connect timer's first shot comes,
-    // where the connection's reading is done.
-    void PagerComesBackWhileTheBoxIsOpen()
+    // where the connection's reading is done. `meanwhile` runs on the pager
+    // before it answers.
+    void PagerComesBackWhileTheBoxIsOpen(std::function<void()> meanwhile = nullptr)
     {
         StopReopenClock();
-        Boxes::WhileOpen([this] {
+        // Only the new connection's shots count.
+        frame->AfterConnectTimer->Stop();
+        Boxes::WhileOpen([this, meanwhile] {
             if (reconnected)
                 return;
+            if (meanwhile)
+                meanwhile();
             simpager::setSilent(false);
             AdvanceReopenClock(ReopenBackoff::FirstWait);
             int firstShots = 0;
@@ -314,8 +334,12 @@ TEST_F(PagerToPcTransfer, PagerBackDuringTheRunStillEndsWithWhatThePagerHolds)
 
     Click(f.WxButtonPagerPc);
     ASSERT_TRUE(reconnected);
+    const std::vector<std::string> run = Sent();
     ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline));
 
+    // The run's own queries and nothing else, then the connection's reading.
+    EXPECT_EQ(Queries(run), SettingsQueries);
+    EXPECT_EQ(Queries(Sent(run.size())), ConnectionReading);
     EXPECT_EQ(Captions(), std::vector<wxString>{"Fehler"});
     for (int i = 0; i < StationTableSize; ++i)
         ExpectStationFromPager(i);
@@ -622,13 +646,8 @@ TEST_F(PcToPagerTransfer, PagerBackDuringTheRunStillGetsWhatTheUserGave)
         EXPECT_EQ(run.back(), ">Setze Adresstext:Kasse 3");
         EXPECT_NE(std::find(run.begin(), run.end(), ">Setze Text_Fernloeschung:Weg damit"), run.end());
         EXPECT_NE(std::find(run.begin(), run.end(), c.signalSent), run.end());
-        std::vector<std::string> askedDuringTheRun;
-        std::copy_if(run.begin(), run.end(), std::back_inserter(askedDuringTheRun), [](const std::string& command) {
-            return command.rfind(">@", 0) == 0 || command.rfind(">List", 0) == 0;
-        });
-        EXPECT_EQ(askedDuringTheRun, std::vector<std::string>{});
-        const std::vector<std::string> after = Sent(run.size());
-        EXPECT_NE(std::find(after.begin(), after.end(), ">List Adresstext"), after.end());
+        EXPECT_EQ(Queries(run), std::vector<std::string>{});
+        EXPECT_EQ(Queries(Sent(run.size())), ConnectionReading);
 
         const simpager::Pager& p = simpager::pager();
         EXPECT_EQ(p.pagerName, "Kasse 3");
@@ -641,6 +660,62 @@ TEST_F(PcToPagerTransfer, PagerBackDuringTheRunStillGetsWhatTheUserGave)
         SetUp();
         reconnected = false;
     }
+}
+
+// The user types and clicks "PC -> Pager" right after the pager was plugged in
+// again, before the connection's first after-connect shot: that shot's
+// reading waits for the run, which sends what was typed.
+TEST_F(PcToPagerTransfer, RunBeforeTheConnectionsFirstShotSendsWhatTheUserGave)
+{
+    RavenikFrm& f = Connect("KX-R4 V2.1");
+    simpager::unplug();
+    ASSERT_TRUE(WaitUntil([] { return DeviceHandle == nullptr; }, LongDeadline));
+    simpager::setAttached(true);
+    ASSERT_TRUE(WaitUntil([] { return Connected == 1; }, LongDeadline));
+    ASSERT_EQ(StartupPending, 1);
+    f.WxEditPagername->Clear();
+    Type(f.WxEditPagername, "Kasse 3");
+    NextRun();
+
+    Click(f.WxButtonPcPager);
+    const std::vector<std::string> run = Sent();
+    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline));
+
+    EXPECT_EQ(Captions(), std::vector<wxString>{"Erfolg"});
+    ASSERT_FALSE(run.empty());
+    EXPECT_EQ(run.back(), ">Setze Adresstext:Kasse 3");
+    EXPECT_EQ(Queries(run), std::vector<std::string>{});
+    EXPECT_EQ(Queries(Sent(run.size())), ConnectionReading);
+    EXPECT_EQ(f.WxEditPagername->GetValue(), "Kasse 3");
+}
+
+// The pager that comes back during the run is of another model. The run goes
+// on with the stations it started with; once it has ended, the window follows
+// the new model.
+TEST_F(PcToPagerTransfer, AnotherModelBackDuringTheRunIsTakenOnAfterIt)
+{
+    RavenikFrm& f = Connect("KX-R4 V2.1");   // 64 stations, texts of 26
+    PagerComesBackWhileTheBoxIsOpen([] { simpager::pager().modelText = "Pager V1.0"; });   // 32, texts of 14
+    AfterCommand(f, ">Setze:10 \x02\x03 000 000 000 000 000 Ende", [&f] {
+        simpager::setSilent(true);
+        Check(f.WxCheckBoxBatteriespannung, true);
+    });
+
+    Click(f.WxButtonPcPager);
+    ASSERT_TRUE(reconnected);
+    const std::vector<std::string> run = Sent();
+    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline));
+
+    EXPECT_EQ(Captions(), (std::vector<wxString>{"Fehler", "Erfolg"}));
+    EXPECT_EQ(std::count_if(run.begin(), run.end(),
+                            [](const std::string& command) { return command.rfind(">Setze:", 0) == 0; }),
+              64);
+    EXPECT_EQ(ModelCode, 0);
+    EXPECT_EQ(StationCount, 32u);
+    EXPECT_EQ(f.WxGaugeDaten->GetRange(), 48);
+    f.StationEdit(1)->Clear();
+    Type(f.StationEdit(1), wxString(20, 'x'));
+    EXPECT_EQ(f.StationEdit(1)->GetValue().length(), 14u);
 }
 
 TEST_F(PcToPagerTransfer, FirstFailedStationEndsTheRun)
