@@ -185,10 +185,7 @@ TEST_F(ClosingWindow, TimersDueAsABoxOpensWaitForTheBox)
         RavenikFrm& f = Connect("Pelikon KX-R4 V2.1");
         // A reconnect: its first after-connect shot, a one-shot tick, is due
         // 100 ms later, and the watchdog's repeating tick within 500 ms.
-        simpager::unplug();
-        ASSERT_TRUE(WaitUntil([] { return DeviceHandle == nullptr; }, LongDeadline));
-        simpager::setAttached(true);
-        ASSERT_TRUE(WaitUntil([] { return Connected == 1; }, LongDeadline));
+        PlugInAgain();
         ASSERT_EQ(StartupPending, 1);
         std::vector<int> ticksAsTheBoxOpened;
         {

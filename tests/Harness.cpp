@@ -144,6 +144,14 @@ void AfterCommand(RavenikFrm& frame, const std::string& command, std::function<v
     });
 }
 
+void PlugInAgain()
+{
+    simpager::unplug();
+    ASSERT_TRUE(WaitUntil([] { return DeviceHandle == nullptr; }, LongDeadline)) << "the unplugging went unnoticed";
+    simpager::setAttached(true);
+    ASSERT_TRUE(WaitUntil([] { return Connected == 1; }, LongDeadline)) << "the pager was not found again";
+}
+
 void RunEventLoopFor(int milliseconds)
 {
     WaitUntil([] { return false; }, milliseconds);

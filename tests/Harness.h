@@ -44,6 +44,11 @@ void AfterCommand(RavenikFrm& frame, const std::string& command, std::function<v
 
 // Runs the event loop until the condition holds or the deadline passes.
 bool WaitUntil(const std::function<bool()>& condition, int milliseconds);
+
+// Unplugs the pager and plugs it in again. On return the watchdog has noticed,
+// the device search has connected it again, and that connection's first
+// after-connect shot is still to come.
+void PlugInAgain();
 // Lets timers and pending events run for a while.
 void RunEventLoopFor(int milliseconds);
 

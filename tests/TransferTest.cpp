@@ -127,6 +127,17 @@ protected:
         });
     }
 
+    // Clicks a transfer's button and gives what the run sent. The
+    // connection's first after-connect shot, which waits for the run's end,
+    // has come when it returns.
+    std::vector<std::string> RunThenFirstShot(wxButton* button)
+    {
+        Click(button);
+        std::vector<std::string> run = Sent();
+        EXPECT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline)) << "no first shot after the run";
+        return run;
+    }
+
     size_t start = 0;
     std::vector<int> gaugeAtBoxes;
     bool reconnected = false;
@@ -332,10 +343,8 @@ TEST_F(PagerToPcTransfer, PagerBackDuringTheRunStillEndsWithWhatThePagerHolds)
         Check(f.WxCheckBoxLEDS, true);
     });
 
-    Click(f.WxButtonPagerPc);
+    const std::vector<std::string> run = RunThenFirstShot(f.WxButtonPagerPc);
     ASSERT_TRUE(reconnected);
-    const std::vector<std::string> run = Sent();
-    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline));
 
     // The run's own queries and nothing else, then the connection's reading.
     EXPECT_EQ(Queries(run), SettingsQueries);
@@ -636,10 +645,8 @@ TEST_F(PcToPagerTransfer, PagerBackDuringTheRunStillGetsWhatTheUserGave)
                 Check(f.WxCheckBoxLEDS, true);
         });
 
-        Click(f.WxButtonPcPager);
+        const std::vector<std::string> run = RunThenFirstShot(f.WxButtonPcPager);
         ASSERT_TRUE(reconnected);
-        const std::vector<std::string> run = Sent();
-        ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline));
 
         EXPECT_EQ(Captions(), (std::vector<wxString>{"Fehler", "Erfolg"}));
         ASSERT_FALSE(run.empty());
@@ -668,18 +675,13 @@ TEST_F(PcToPagerTransfer, PagerBackDuringTheRunStillGetsWhatTheUserGave)
 TEST_F(PcToPagerTransfer, RunBeforeTheConnectionsFirstShotSendsWhatTheUserGave)
 {
     RavenikFrm& f = Connect("KX-R4 V2.1");
-    simpager::unplug();
-    ASSERT_TRUE(WaitUntil([] { return DeviceHandle == nullptr; }, LongDeadline));
-    simpager::setAttached(true);
-    ASSERT_TRUE(WaitUntil([] { return Connected == 1; }, LongDeadline));
+    PlugInAgain();
     ASSERT_EQ(StartupPending, 1);
     f.WxEditPagername->Clear();
     Type(f.WxEditPagername, "Kasse 3");
     NextRun();
 
-    Click(f.WxButtonPcPager);
-    const std::vector<std::string> run = Sent();
-    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline));
+    const std::vector<std::string> run = RunThenFirstShot(f.WxButtonPcPager);
 
     EXPECT_EQ(Captions(), std::vector<wxString>{"Erfolg"});
     ASSERT_FALSE(run.empty());
@@ -701,10 +703,8 @@ TEST_F(PcToPagerTransfer, AnotherModelBackDuringTheRunIsTakenOnAfterIt)
         Check(f.WxCheckBoxBatteriespannung, true);
     });
 
-    Click(f.WxButtonPcPager);
+    const std::vector<std::string> run = RunThenFirstShot(f.WxButtonPcPager);
     ASSERT_TRUE(reconnected);
-    const std::vector<std::string> run = Sent();
-    ASSERT_TRUE(WaitUntil([] { return StartupPending == 0; }, LongDeadline));
 
     EXPECT_EQ(Captions(), (std::vector<wxString>{"Fehler", "Erfolg"}));
     EXPECT_EQ(std::count_if(run.begin(), run.end(),
